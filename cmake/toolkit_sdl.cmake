@@ -1,0 +1,1 @@
+# toolkit_sdl layer

@@ -1,0 +1,16 @@
+// Program-wide services: ending the program at once, and the program folder.
+#pragma once
+#include <string>
+
+namespace tk {
+
+// Thrown by endNow() and caught in main: no further game code runs, no Unload event.
+// Deliberately not a std::exception, so no handler in the game swallows it.
+struct EndProgram {};
+
+[[noreturn]] void endNow();
+
+// The folder that holds the executable, without a trailing separator.
+std::string programFolder();
+
+}  // namespace tk

@@ -1,0 +1,67 @@
+// The virtual-time event loop.
+#include "toolkit/headless/virtual_loop.h"
+
+#include <algorithm>
+
+namespace tk {
+
+void VirtualLoop::start() { load(); }
+
+void VirtualLoop::at(std::int64_t when, std::function<void()> fn) {
+  auto pos = std::upper_bound(pending_.begin(), pending_.end(), when,
+                              [](std::int64_t t, const Pending& p) { return t < p.at; });
+  pending_.insert(pos, Pending{when, std::move(fn)});
+}
+
+void VirtualLoop::runPending() {
+  while (!pending_.empty() && pending_.front().at <= now_) {
+    auto fn = std::move(pending_.front().fn);
+    pending_.pop_front();
+    ++depth_;
+    struct Leave {
+      int& d;
+      ~Leave() { --d; }
+    } leave{depth_};
+    fn();
+  }
+}
+
+void VirtualLoop::pressKey(int keyCode, int shift) {
+  at(now_, [this, keyCode, shift] { keyDown(keyCode, shift); });
+  if (depth_ == 0) doEvents();
+}
+
+void VirtualLoop::releaseKey(int keyCode, int shift) {
+  at(now_, [this, keyCode, shift] { keyUp(keyCode, shift); });
+  if (depth_ == 0) doEvents();
+}
+
+void VirtualLoop::close() {
+  if (closed) return;
+  closed = true;
+  window().Unload();
+}
+
+void VirtualLoop::doEvents() {
+  runPending();
+  ++depth_;
+  struct Leave {
+    int& d;
+    ~Leave() { --d; }
+  } leave{depth_};
+  runDueTimers();
+}
+
+void VirtualLoop::advance(std::int64_t ms) {
+  std::int64_t end = now_ + ms;
+  for (;;) {
+    std::int64_t next = nextDue();
+    if (!pending_.empty()) next = std::min(next, pending_.front().at);
+    if (next > end) break;
+    now_ = std::max(now_, next);
+    doEvents();
+  }
+  now_ = std::max(now_, end);
+}
+
+}  // namespace tk
