@@ -2,7 +2,9 @@
 #include "toolkit/picture.h"
 
 #include <bit>
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -122,9 +124,17 @@ PicturePtr decodeBmp(const std::vector<std::uint8_t>& b, const std::string& name
 }
 
 PicturePtr loadPicture(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) throw PictureError(path, "file not found");
+  if (!std::filesystem::is_regular_file(path, ec)) throw PictureError(path, "not a file");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw PictureError(path, std::string("cannot open: ") + std::strerror(errno));
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::uint8_t> bytes;
+  try {
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::exception& e) {
+    throw PictureError(path, std::string("read error: ") + e.what());
+  }
   if (in.bad()) throw PictureError(path, "read error");
   return decodeBmp(bytes, path);
 }
