@@ -1,1 +1,33 @@
-# game layer
+# The game: the window with every rule of play, and the executable.
+add_library(qv_game STATIC EXCLUDE_FROM_ALL
+  src/game/form1.cpp
+  src/game/design.cpp
+  src/game/startup.cpp
+  src/game/screens.cpp
+  src/game/music.cpp
+  src/game/bullets.cpp
+  src/game/playtick.cpp
+  src/game/random.cpp)
+target_link_libraries(qv_game PUBLIC qv_toolkit qv_mci)
+
+# The build folder is the program folder: the data go beside the executable.
+add_custom_target(qv_data ALL
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/data ${QV_PROGRAM_DIR}
+  COMMENT "Copying the game data beside the executable")
+
+if(QV_TESTS)
+  add_executable(game_tests EXCLUDE_FROM_ALL
+    tests/game/bullets_test.cpp
+    tests/game/screens_test.cpp
+    tests/game/startup_test.cpp)
+  target_include_directories(game_tests PRIVATE ${PROJECT_SOURCE_DIR})
+  target_compile_definitions(game_tests PRIVATE QV_DATA_DIR="${PROJECT_SOURCE_DIR}/data")
+  target_link_libraries(game_tests PRIVATE qv_game GTest::gtest_main)
+  gtest_discover_tests(game_tests)
+endif()
+
+if(QV_BENCH)
+  add_executable(bench_playtick EXCLUDE_FROM_ALL bench/playtick_bench.cpp)
+  target_compile_definitions(bench_playtick PRIVATE QV_DATA_DIR="${PROJECT_SOURCE_DIR}/data")
+  target_link_libraries(bench_playtick PRIVATE qv_game benchmark::benchmark)
+endif()

@@ -1,0 +1,192 @@
+// The game window: every control of every screen and the whole play state as its fields.
+// Its member functions are defined in files by topic (design, start-up, screens, music, the
+// play tick, bullets, ...).
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "game/character.h"
+#include "game/danmaku.h"
+#include "game/random.h"
+#include "toolkit/window.h"
+
+namespace qv {
+class Mci;
+}
+
+// What the window needs from outside, handed in so tests can replace it.
+struct FormServices {
+  std::string programFolder;  // without a trailing separator
+  qv::Random* random = nullptr;
+  qv::Mci* mci = nullptr;
+};
+
+class Form1 : public tk::Window {
+ public:
+  explicit Form1(FormServices services);
+  ~Form1() override;
+
+  // ---- Events ----
+  void Load() override;
+  void Unload() override;
+  void Timer1_Timer();
+  void Timer3_Timer();
+  void Timer4_Timer();
+
+  // ---- Screens ----
+  void showactivity(tk::PictureBox& activity);
+
+  // ---- Music ----
+  void openmusic();
+  void playbossmusic();
+  void playtitlemusic();
+  void stoptitlemusic();
+  void closemusic();
+
+  // ---- Rules shared by the play ----
+  static bool collisionjudge(const tk::Control& object1, const tk::Control& object2);
+  tk::Colour bulletcolor();  // one draw from the bullet colour table
+  double Rnd() { return services_.random->next(); }
+
+  // ---- Play tick steps ----
+  void firecounter();
+  void enemybullets();
+
+  // ================= Controls =================
+  // Screen boxes and the strip under the field.
+  tk::PictureBox Splashbox{"Splashbox"}, Mainbox{"Mainbox"}, rankbox{"rankbox"},
+      characterbox{"characterbox"}, Panelbox{"Panelbox"}, gameoverbox{"gameoverbox"},
+      Manualbox{"Manualbox"}, optionbox{"optionbox"}, recordbox{"recordbox"};
+  tk::PictureBox 挡弹幕用的{"挡弹幕用的"};
+
+  // Splash.
+  tk::Label Label17{"Label17"}, 传统加载{"传统加载"};
+  // Record screen.
+  tk::Label Label15{"Label15"}, scorelabel{"scorelabel"};
+  // Manual.
+  std::array<tk::Label, 5> manual_menu;
+  tk::Label manual_body{"manual_body"};
+  std::array<tk::Label, 4> Label7;  // 0, 1 on the manual; 2, 3 on the option screen
+  // Game over.
+  tk::Label Label9{"Label9"}, Label10{"Label10"}, showscore{"showscore"}, Label11{"Label11"},
+      showsheep_final{"showsheep_final"}, Label14{"Label14"}, uploadtip{"uploadtip"};
+  // Character select.
+  tk::Label Label13{"Label13"};
+  tk::Frame Frame1{"Frame1"};
+  tk::Label characterdetail{"characterdetail"}, charactertitle{"charactertitle"},
+      charactername{"charactername"};
+  tk::Image characterpic{"characterpic"};
+  // Side panel.
+  tk::Label Label2{"Label2"}, Label3{"Label3"}, Label8{"Label8"}, showgraze{"showgraze"},
+      Label6{"Label6"}, showsheep{"showsheep"}, Label4{"Label4"}, showdifficult{"showdifficult"};
+  std::array<tk::Image, 5> i_bomb, i_life;
+  tk::Shape bombbar{"bombbar"}, nowbombbar{"nowbombbar"};
+  // Rank select.
+  tk::Label Label5{"Label5"};
+  std::array<tk::Shape, 4> rank_shapes;
+  std::array<tk::Label, 4> Rank_showdiff, rank_text;
+  // Title.
+  tk::Label Label12{"Label12"};
+  std::array<tk::Label, 6> main_menu;
+  // The play field and its surroundings, directly on the window.
+  tk::Shape gamebox{"gamebox"};
+  tk::Label showenemyname{"showenemyname"};
+  tk::Shape totalhpbox{"totalhpbox"}, nowhpbox{"nowhpbox"};
+  tk::Image dulbo{"dulbo"};
+  tk::Label Enemypoint{"Enemypoint"}, pause{"pause"}, quittip{"quittip"}, Label1{"Label1"},
+      showfps{"showfps"};
+  tk::Shape player{"player"};
+  tk::Image playercover{"playercover"};
+  std::array<tk::Image, 32> sheeps;
+  tk::Shape bomb{"bomb"}, dulbobomb{"dulbobomb"};
+  std::array<tk::Image, 21> star;
+  std::array<tk::Image, 31> grass;
+  std::array<tk::Image, 21> bigstar;
+
+  tk::Timer Timer1{"Timer1"}, Timer2{"Timer2"}, Timer3{"Timer3"}, Timer4{"Timer4"};
+
+  // ================= State =================
+  // Screens, menus and selection.
+  std::string nowactivity;
+  std::int64_t menutick = 0, swingtick = 0;
+  std::string menudirection;
+  std::int64_t loadtick = 0, menuindex = 0, difficult = 0, characterindex = 0, playcharacter = 0;
+  Character* nowcharacter = nullptr;
+  Character character1, character2;
+
+  // Key state.
+  std::int64_t leftspeed = 0, rightspeed = 0, upspeed = 0, downspeed = 0;
+  double speedrate = 0;
+  std::string movemode;
+  std::int64_t shootinterval = 0;
+  bool pauserequest = false, bombrequest = false;
+  std::int16_t keyshift = 0;
+
+  // The player, the score and the play display.
+  std::int64_t lives = 0, bombs = 0, invincible = 0;
+  bool hitpending = false;
+  std::int64_t hitcountdown = 0, graze = 0, bombprogress = 0, nextbomb = 0, sheep = 0,
+               knockouts = 0, playtick = 0, fpsframes = 0;
+  double fpstime = 0;
+  std::int64_t blinktick = 0;
+
+  // Enemy bullets. Slot 0 of each pool is never made.
+  std::int64_t bulletcount = 0, firetick = 0;
+  std::int16_t fireinterval = 0;
+  bool fireready = false;
+  std::array<tk::Shape*, 1025> enemyshapes{};
+  std::array<std::unique_ptr<danmaku>, 1025> enemydanmaku;
+
+  // The boss.
+  std::int64_t enemyhp = 0, enemymaxhp = 0;
+  bool enemystunned = false;
+  std::int64_t enemymovetick = 0;
+  double enemyxspeed = 0, enemyyspeed = 0;
+  std::int64_t dulbogauge = 0;
+  bool dulboattack = false;
+
+  // Player shots.
+  std::int64_t shootcount = 0;
+  std::array<tk::Shape*, 65> playershapes{};
+  std::array<std::unique_ptr<danmaku>, 65> playerdanmaku;
+  double shotdistance = 0;
+
+  // Spell cards and sheep.
+  std::int64_t bombtime = 0;
+  std::array<double, 21> bigstarxspeed{}, bigstaryspeed{};
+  double sheepchance = 0, sheepside = 0;
+
+  // Resources and the scratch of the record file and the upload. Element 0 of each picture
+  // array is never set.
+  std::array<tk::PicturePtr, 4> character1pic, character2pic, bigstarpics;
+  std::array<tk::PicturePtr, 3> enemypics, sheeppics;
+  std::array<std::string, 5> manualtext;
+  std::string playername;
+  std::array<std::string, 301> filenames, filemd5s;
+  std::array<std::string, 101> recordline;
+  double uploadstart = 0, uploadnow = 0;  // date-times, in days
+  std::string uploadurl;
+
+  // The window's shared loop counters.
+  std::int64_t i = 0;
+  std::int16_t j = 0;
+
+  const std::string& programFolder() const { return services_.programFolder; }
+
+ private:
+  void design();            // every control of the window's design
+  void designPictures();    // the pictures the design carries
+  void makeenemypool();
+  void makeplayerpool();
+  void fillcharacters();
+  void namecharacters();
+  void buildmanual();
+  void loadpictures();
+  tk::PicturePtr picture(const std::string& file);  // program folder + file
+  void mci(const std::string& command);
+
+  FormServices services_;
+  tk::PicturePtr titlepic_;
+};

@@ -1,0 +1,71 @@
+// The Load event: everything the game builds once, in order, before the window is first seen.
+#include "game/form1.h"
+#include "game/texts.h"
+#include "toolkit/app.h"
+
+void Form1::Load() {
+  for (auto& b : bigstar) b.Visible = false;
+  rankbox.Picture = titlepic_;
+  Manualbox.Picture = titlepic_;
+  optionbox.Picture = titlepic_;
+  openmusic();
+  for (auto& s : sheeps) s.Visible = false;
+  menudirection = "Left";
+  Height = 7800;
+  Width = 9100;
+  buildmanual();
+  loadpictures();
+  fillcharacters();
+  characterindex = 1;
+  services_.random->seedFromClock();
+  makeenemypool();
+  makeplayerpool();
+  namecharacters();
+}
+
+void Form1::buildmanual() {
+  auto pages = texts::manualpages();
+  manual_body.Caption = pages[0];
+  for (std::size_t k = 0; k < pages.size(); ++k) manualtext[k] = pages[k];
+}
+
+void Form1::loadpictures() {
+  // The game cannot go on without its pictures: say which one, then end.
+  auto load = [this](const char* file) {
+    try {
+      return picture(file);
+    } catch (const tk::PictureError& e) {
+      msgBox("无法读取图片文件 " + e.path() + "：" + e.reason());
+      tk::endNow();
+    }
+  };
+  character1pic[1] = load("/picture/tessalyl.bmp");
+  character1pic[2] = load("/picture/tessaly.bmp");
+  character1pic[3] = load("/picture/tessalyr.bmp");
+  character2pic[1] = load("/picture/vorlanel.bmp");
+  character2pic[2] = load("/picture/vorlane.bmp");
+  character2pic[3] = load("/picture/vorlaner.bmp");
+  sheeppics[1] = load("/picture/sheepl.bmp");
+  sheeppics[2] = load("/picture/sheepr.bmp");
+  enemypics[1] = load("/picture/quenna.bmp");
+  enemypics[2] = load("/picture/quenna_in_shock.bmp");
+  bigstarpics[1] = load("/picture/bigstar_yellow.bmp");
+  bigstarpics[2] = load("/picture/bigstar_red.bmp");
+  bigstarpics[3] = load("/picture/bigstar_green.bmp");
+}
+
+void Form1::fillcharacters() {
+  character1.detail(texts::lines({"     射击速度:★★★★", "  高速移动速度:★★★", "  低速移动速度:★★★",
+                                  "      弹幕伤害:★★", "        判定点:小"}));
+  character2.detail(texts::lines({"     射击速度:★★", "  高速移动速度:★★★★", "  低速移动速度:★★",
+                                  "      弹幕伤害:★★★★★", "        判定点:大"}));
+  character2.color(65535);
+  character1.color(255);
+  character1.title(texts::title1);
+  character2.title(texts::title2);
+}
+
+void Form1::namecharacters() {
+  character1.name("Tessaly");
+  character2.name("Vorlane");
+}

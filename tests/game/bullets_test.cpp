@@ -1,0 +1,272 @@
+// The pools, the contact test and the boss's bullets: release, placement, motion, leaving,
+// graze and hit.
+#include "tests/game/fixture.h"
+
+namespace {
+
+TEST(Collision, CentreOfTheFirstStrictlyInsideTheSecond) {
+  struct Box {
+    float l, t, w, h;
+  };
+  struct Case {
+    Box a, b;
+    bool hit;
+  } cases[] = {
+      {{0, 0, 20, 20}, {5, 5, 100, 100}, true},               // centre 10,10 inside
+      {{5, 5, 100, 100}, {0, 0, 20, 20}, false},              // centre 55,55 outside
+      {{-10, 40, 20, 20}, {0, 0, 100, 100}, false},           // centre on the left edge
+      {{40, 90, 20, 20}, {0, 0, 100, 100}, false},            // centre on the bottom edge
+      {{40, 39.5f, 20, 21}, {0, 0, 100, 100}, true},          // half-twip centres count
+      {{1150, 1150, 130, 130}, {1000, 1000, 220, 220}, true}, // hit box inside a bullet
+      {{1000, 1000, 220, 220}, {1150, 1150, 130, 130}, false},
+      {{0, 0, 20, 20}, {5, 5, 0, 100}, false},                // nothing is inside a zero width
+  };
+  for (const auto& c : cases) {
+    tk::Shape a, b;
+    a.Move(c.a.l, c.a.t, c.a.w, c.a.h);
+    b.Move(c.b.l, c.b.t, c.b.w, c.b.h);
+    b.Visible = false;  // visibility plays no part
+    EXPECT_EQ(Form1::collisionjudge(a, b), c.hit) << c.a.l << "," << c.a.t << " in " << c.b.l << "," << c.b.t;
+  }
+}
+
+struct Bullets : GameFixture {
+  void SetUp() override {
+    start();
+    play(0, form->character1);
+  }
+  tk::Shape& slot(int k) { return *form->enemyshapes[k]; }
+  // A live bullet standing still at left, top.
+  void live(int k, float left, float top, const char* tag = "1") {
+    slot(k).Visible = true;
+    slot(k).Move(left, top, 220, 220);
+    slot(k).Tag = tag;
+    form->enemydanmaku[k] = std::make_unique<danmaku>();
+  }
+  void fillAll() {
+    for (int k = 1; k <= form->bulletcount; ++k) live(k, 100, 100 + 10.0f * float(k));
+  }
+};
+
+TEST_F(Bullets, PoolsAfterStartUp) {
+  Form1& f = *form;
+  EXPECT_EQ(f.enemyshapes[0], nullptr);
+  EXPECT_EQ(f.playershapes[0], nullptr);
+  const tk::Colour colours[] = {255, 0xFF0000, 0xFF00, 0xFFFF, 0x88FF};
+  for (int k = 1; k <= 1024; ++k) {
+    const tk::Shape& s = *f.enemyshapes[k];
+    ASSERT_EQ(s.Name, "w" + std::to_string(k));
+    EXPECT_FALSE(s.Visible);
+    EXPECT_EQ(s.Tag, "1");
+    EXPECT_EQ(s.Style, tk::Shape::Circle);
+    EXPECT_NE(std::find(std::begin(colours), std::end(colours), s.FillColor), std::end(colours));
+  }
+  for (int k = 1; k <= 64; ++k) {
+    const tk::Shape& s = *f.playershapes[k];
+    ASSERT_EQ(s.Name, "p" + std::to_string(k));
+    EXPECT_FALSE(s.Visible);
+    EXPECT_EQ(s.Style, tk::Shape::Rectangle);
+    EXPECT_EQ(s.FillColor, 255u);
+    EXPECT_EQ(s.FillStyle, tk::Shape::FillSolid);
+    EXPECT_EQ(std::vector<float>({s.Left, s.Top, s.Width, s.Height}), std::vector<float>({0, 0, 120, 280}));
+  }
+  // Shots above bullets, a later slot above an earlier one, both above the design's controls.
+  auto order = f.drawingOrder();
+  auto at = [&](const tk::Control* c) { return std::find(order.begin(), order.end(), c) - order.begin(); };
+  EXPECT_LT(at(&f.dulbo), at(f.enemyshapes[1]));
+  EXPECT_LT(at(f.enemyshapes[1]), at(f.enemyshapes[1024]));
+  EXPECT_LT(at(f.enemyshapes[1024]), at(f.playershapes[1]));
+  EXPECT_LT(at(f.playershapes[1]), at(f.playershapes[64]));
+}
+
+TEST(BulletColour, OneDrawPicksFromTheTable) {
+  struct Case {
+    double r;
+    tk::Colour c;
+  } cases[] = {{0, 255}, {0.2, 0xFF0000}, {0.5, 0xFF00}, {0.7, 0xFFFF}, {0.9999999, 0x88FF}};
+  for (auto& c : cases) {
+    GameFixture g;
+    g.start();
+    g.rnd.push({c.r});
+    EXPECT_EQ(g.form->bulletcolor(), c.c) << c.r;
+  }
+}
+
+TEST_F(Bullets, PlacementAtTheBossAndSpeedsRedrawnWhileBothAreSmall) {
+  Form1& f = *form;
+  f.bulletcount = 1;
+  f.dulbo.Move(2520, 720, 765, 990);
+  f.fireready = true;
+  // place 0, 0.5; speeds -5, 23 (both small: drawn again), then -30, 23.
+  rnd.push({0, 0.5, 0.5, 35.0 / 70, 15.0 / 80, 35.0 / 70});
+  f.enemybullets();
+  EXPECT_EQ(rnd.drawn, 6);
+  EXPECT_TRUE(slot(1).Visible);
+  EXPECT_FALSE(f.fireready);
+  EXPECT_FLOAT_EQ(f.enemydanmaku[1]->xspeed(), -30);
+  EXPECT_FLOAT_EQ(f.enemydanmaku[1]->yspeed(), 23);
+  // Placed at 2527.5, 1240, then moved by its first step in the same tick.
+  EXPECT_FLOAT_EQ(slot(1).Left, 2527.5f - 30);
+  EXPECT_FLOAT_EQ(slot(1).Top, 1240 + 23);
+  EXPECT_EQ(slot(1).Width, 220);
+}
+
+TEST_F(Bullets, EveryFreeSlotIsPlacedButOnlyOneReleased) {
+  Form1& f = *form;
+  f.bulletcount = 3;
+  f.fireready = true;
+  rnd.fallback = 0.0;  // speeds -45, -12: big enough
+  f.enemybullets();
+  EXPECT_EQ(rnd.drawn, 12);
+  EXPECT_TRUE(slot(1).Visible);
+  EXPECT_FALSE(slot(2).Visible);
+  EXPECT_FALSE(slot(3).Visible);
+  EXPECT_TRUE(f.enemydanmaku[3] != nullptr);
+}
+
+TEST_F(Bullets, LeavingTheFieldOnTheTopLeftCorner) {
+  Form1& f = *form;
+  f.bulletcount = 2;
+  live(1, 6255, 3000, "0");    // exactly on the edge: stays
+  live(2, 6255.5f, 3000, "0");  // past it: leaves
+  rnd.push({0.9});              // the new colour of slot 2
+  f.enemybullets();
+  EXPECT_TRUE(slot(1).Visible);
+  EXPECT_EQ(slot(1).Tag, "0");
+  EXPECT_FALSE(slot(2).Visible);
+  EXPECT_EQ(slot(2).Tag, "1");
+  EXPECT_EQ(slot(2).FillColor, 0x88FFu);
+  EXPECT_EQ(rnd.drawn, 1);
+}
+
+TEST_F(Bullets, FireCadenceByRank) {
+  for (int rank : {0, 3}) {
+    play(rank, form->character1);
+    form->fireready = false;
+    std::vector<int> ready;
+    for (int tick = 1; tick <= 10; ++tick) {
+      form->firecounter();
+      if (form->fireready) ready.push_back(tick);
+      form->fireready = false;
+    }
+    EXPECT_EQ(ready, rank == 0 ? std::vector<int>({5, 10}) : std::vector<int>({2, 4, 6, 8, 10})) << rank;
+  }
+}
+
+TEST_F(Bullets, FullPoolHoldsTheReleaseUntilASlotIsFree) {
+  Form1& f = *form;
+  fillAll();
+  f.fireready = true;
+  f.enemybullets();
+  EXPECT_TRUE(f.fireready);
+  EXPECT_EQ(rnd.drawn, 0);
+  // Slot 7 leaves during this tick; its placement has already passed, so it waits a tick.
+  slot(7).Move(-10, 500);
+  rnd.fallback = 0.0;
+  f.enemybullets();
+  EXPECT_FALSE(slot(7).Visible);
+  EXPECT_TRUE(f.fireready);
+  f.enemybullets();
+  EXPECT_TRUE(slot(7).Visible);
+  EXPECT_FALSE(f.fireready);
+}
+
+TEST_F(Bullets, NoReleaseWhileStunnedOrFreezingThenOneRelease) {
+  Form1& f = *form;
+  f.bulletcount = 2;
+  f.fireready = true;
+  for (bool* block : {&f.enemystunned, &f.dulboattack}) {
+    *block = true;
+    f.enemybullets();
+    EXPECT_FALSE(slot(1).Visible);
+    EXPECT_TRUE(f.fireready);
+    EXPECT_EQ(rnd.drawn, 0);
+    *block = false;
+  }
+  rnd.fallback = 0.0;
+  f.enemybullets();
+  EXPECT_TRUE(slot(1).Visible);
+  EXPECT_FALSE(slot(2).Visible);
+}
+
+struct GrazeCase {
+  const char* what;
+  const char* tag;
+  bool overHitBox;
+  bool pending;
+  std::int64_t bombs, progress;
+  // expected
+  std::int64_t graze, bombsAfter, progressAfter, nextAfter;
+  bool request, hit;
+};
+
+TEST_F(Bullets, GrazeAndHit) {
+  const GrazeCase cases[] = {
+      {"graze only", "1", false, false, 0, 0, 1, 0, 1, 20, false, false},
+      {"grazed before", "0", false, false, 0, 0, 0, 0, 0, 20, false, false},
+      {"grazed before, still hit", "0", true, false, 0, 0, 0, 0, 0, 20, false, true},
+      {"graze then hit", "1", true, false, 0, 0, 1, 0, 1, 20, false, true},
+      {"hit while the window is open", "1", true, true, 0, 0, 1, 0, 1, 20, false, true},
+      {"3 cards, bar one short", "1", false, false, 3, 19, 1, 4, 0, 21, false, false},
+      {"4 cards, bar one short", "1", false, false, 4, 19, 1, 4, 0, 21, true, false},
+  };
+  for (const auto& c : cases) {
+    for (Character* who : {&form->character1, &form->character2}) {
+      SCOPED_TRACE(std::string(c.what) + " / " + who->name());
+      play(0, *who);
+      Form1& f = *form;
+      f.bulletcount = 1;
+      f.graze = 0;
+      f.bombs = c.bombs;
+      f.bombprogress = c.progress;
+      f.bombrequest = false;
+      f.hitpending = c.pending;
+      f.hitcountdown = c.pending ? 3 : 0;
+      f.player.Visible = false;
+      f.playercover.Move(2640, 5280, 405, 780);
+      f.player.Move(2800, 5640, 130, 130);
+      // The bullet's centre inside the sprite; over the hit box's centre or clear of it.
+      live(1, c.overHitBox ? 2760 : 2650, c.overHitBox ? 5600 : 5300, c.tag);
+      f.enemybullets();
+      EXPECT_EQ(f.graze, c.graze);
+      EXPECT_EQ(f.showgraze.Caption, c.graze ? std::to_string(c.graze) : "0");
+      EXPECT_EQ(slot(1).Tag, "0");
+      EXPECT_EQ(f.bombs, c.bombsAfter);
+      EXPECT_EQ(f.bombprogress, c.progressAfter);
+      EXPECT_EQ(f.nextbomb, c.nextAfter);
+      EXPECT_EQ(f.bombrequest, c.request);
+      EXPECT_EQ(slot(1).Visible, !c.hit);
+      EXPECT_EQ(f.hitpending, c.hit || c.pending);
+      if (c.hit) {
+        EXPECT_EQ(f.hitcountdown, who == &f.character1 ? 12 : 8);
+        EXPECT_TRUE(f.player.Visible);
+        EXPECT_EQ(f.player.FillColor, 255u);
+      }
+      f.showgraze.Caption = "0";
+    }
+  }
+}
+
+TEST_F(Bullets, GrazeRedrawsTheBar) {
+  Form1& f = *form;
+  f.bulletcount = 1;
+  f.bombprogress = 9;  // nextbomb 20: ten of twenty after this graze
+  live(1, 2650, 5300);
+  f.enemybullets();
+  EXPECT_FLOAT_EQ(f.nowbombbar.Width, 1455.0f / 2);
+  EXPECT_EQ(f.nowbombbar.Left, f.bombbar.Left);
+  EXPECT_EQ(f.nowbombbar.Height, f.bombbar.Height);
+}
+
+TEST_F(Bullets, SlotsAboveTheRankCountAreLeftAlone) {
+  Form1& f = *form;
+  f.bulletcount = 1;
+  live(2, 500, 500);
+  f.enemydanmaku[2]->xspeed(10);
+  rnd.fallback = 0.0;
+  f.Timer1_Timer();
+  EXPECT_EQ(slot(2).Left, 500);
+  EXPECT_EQ(f.enemydanmaku[3], nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,49 @@
+// A game window on the virtual-time loop, with scripted draws and a recording music device,
+// over a program folder holding the game's data.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/form1.h"
+#include "platform/mci.h"
+#include "toolkit/headless/virtual_loop.h"
+
+struct CommandLog : qv::Mci {
+  std::vector<std::string> commands;
+  void send(const std::string& command) override { commands.push_back(command); }
+};
+
+struct GameFixture : ::testing::Test {
+  qv::ScriptedRandom rnd;
+  CommandLog music;
+  std::unique_ptr<Form1> form;
+  std::unique_ptr<tk::VirtualLoop> loop;
+
+  explicit GameFixture(std::string folder = QV_DATA_DIR) : folder_(std::move(folder)) {}
+
+  // Builds the window and runs its Load event; every start-up draw gives `startupDraw`.
+  void start(double startupDraw = 0.0) {
+    form = std::make_unique<Form1>(FormServices{folder_, &rnd, &music});
+    loop = std::make_unique<tk::VirtualLoop>(*form);
+    rnd.fallback = startupDraw;
+    loop->start();
+    rnd.fallback.reset();
+    rnd.draws.clear();
+  }
+
+  // What a game start leaves for the bullets, without the rest of a game.
+  void play(int rank, Character& who) {
+    Form1& f = *form;
+    f.difficult = rank;
+    f.nowcharacter = &who;
+    f.bulletcount = 30 + 10 * rank;
+    f.fireinterval = std::int16_t(5 - rank);
+    f.nextbomb = 20 + rank;
+    f.firetick = 0;
+  }
+
+ private:
+  std::string folder_;
+};
