@@ -199,6 +199,9 @@ TEST_F(Md5File, MissingFileGivesEmptyTextAndIsNotCreated) {
     EXPECT_FALSE(fs::exists(p));
   }
   EXPECT_EQ(m.Md5_File_Calc(""), "");
+  // a NUL in the text must not cut the path short to a file that exists
+  std::string real = dir.file("real", "abc");
+  EXPECT_EQ(m.Md5_File_Calc(real + std::string(1, '\0') + ".bak"), "");
 }
 
 TEST_F(Md5File, WhatIsNotAPlainFileGivesEmptyText) {
