@@ -1,0 +1,10 @@
+# The music device: the command-string interpreter over SDL2_mixer, with its tests.
+add_library(qv_mci STATIC src/platform/mci.cpp)
+target_include_directories(qv_mci PUBLIC ${PROJECT_SOURCE_DIR}/src)
+target_link_libraries(qv_mci PRIVATE PkgConfig::SDL2_MIXER PkgConfig::SDL2)
+
+if(QV_TESTS)
+  add_executable(mci_tests tests/platform/mci_test.cpp)
+  target_link_libraries(mci_tests PRIVATE qv_mci GTest::gtest_main)
+  gtest_discover_tests(mci_tests)
+endif()
