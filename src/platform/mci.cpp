@@ -64,17 +64,19 @@ MciCommand parseOpen(std::string_view rest) {
     alias = aliasClause(tail);
   } else {
     // The path may hold blanks, even the word "alias": the keyword is the last one standing
-    // between blanks.
+    // between blanks, and exactly one name must follow it.
     const std::string low = lower(rest);
-    for (std::size_t at = low.rfind("alias"); at != std::string::npos && !alias;
+    std::size_t keyword = std::string::npos;
+    for (std::size_t at = low.rfind("alias"); at != std::string::npos;
          at = at == 0 ? std::string::npos : low.rfind("alias", at - 1)) {
-      const bool blankBefore = at > 0 && isBlank(low[at - 1]);
-      const bool blankAfter = at + 5 < low.size() && isBlank(low[at + 5]);
-      if (!blankBefore || !blankAfter) continue;
-      path = trim(rest.substr(0, at));
-      alias = aliasClause(rest.substr(at));
-      if (!alias) return {};  // the last keyword decides; anything but one name after it is wrong
+      if (at > 0 && isBlank(low[at - 1]) && at + 5 < low.size() && isBlank(low[at + 5])) {
+        keyword = at;
+        break;
+      }
     }
+    if (keyword == std::string::npos) return {};
+    path = trim(rest.substr(0, keyword));
+    alias = aliasClause(rest.substr(keyword));
   }
   // A NUL would cut the name short and open some other file.
   if (!alias || path.empty() || path.find('\0') != std::string::npos) return {};
