@@ -85,7 +85,7 @@ TEST(BulletColour, OneDrawPicksFromTheTable) {
     tk::Colour c;
   } cases[] = {{0, 255}, {0.2, 0xFF0000}, {0.5, 0xFF00}, {0.7, 0xFFFF}, {0.9999999, 0x88FF}};
   for (auto& c : cases) {
-    GameFixture g;
+    Game g;
     g.start();
     g.rnd.push({c.r});
     EXPECT_EQ(g.form->bulletcolor(), c.c) << c.r;

@@ -10,18 +10,13 @@
 #include "platform/mci.h"
 #include "toolkit/headless/virtual_loop.h"
 
-struct CommandLog : qv::Mci {
-  std::vector<std::string> commands;
-  void send(const std::string& command) override { commands.push_back(command); }
-};
-
-struct GameFixture : ::testing::Test {
+struct Game {
   qv::ScriptedRandom rnd;
-  CommandLog music;
+  qv::RecordingMci music;
   std::unique_ptr<Form1> form;
   std::unique_ptr<tk::VirtualLoop> loop;
 
-  explicit GameFixture(std::string folder = QV_DATA_DIR) : folder_(std::move(folder)) {}
+  explicit Game(std::string folder = QV_DATA_DIR) : folder_(std::move(folder)) {}
 
   // Builds the window and runs its Load event; every start-up draw gives `startupDraw`.
   void start(double startupDraw = 0.0) {
@@ -31,6 +26,7 @@ struct GameFixture : ::testing::Test {
     loop->start();
     rnd.fallback.reset();
     rnd.draws.clear();
+    rnd.drawn = 0;
   }
 
   // What a game start leaves for the bullets, without the rest of a game.
@@ -47,3 +43,5 @@ struct GameFixture : ::testing::Test {
  private:
   std::string folder_;
 };
+
+struct GameFixture : ::testing::Test, Game {};

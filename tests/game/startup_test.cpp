@@ -40,7 +40,7 @@ TEST_F(Startup, WindowAsFirstShown) {
 TEST_F(Startup, TitleMusicIsPlayingBeforeTheWindowIsShown) {
   start();
   std::string dir = QV_DATA_DIR;
-  EXPECT_EQ(music.commands, (std::vector<std::string>{"open " + dir + "/BGM/main.mid alias cover",
+  EXPECT_EQ(music.commands(), (std::vector<std::string>{"open " + dir + "/BGM/main.mid alias cover",
                                                       "open " + dir + "/BGM/dulbo.mid alias dulbo",
                                                       "play cover"}));
 }
@@ -58,13 +58,13 @@ TEST_F(Startup, MusicOperationsSendTheirCommandsInOrder) {
       {&Form1::closemusic, {"close cover", "close dulbo"}},
   };
   for (auto& c : cases) {
-    music.commands.clear();
+    music.clear();
     (f.*c.op)();
-    EXPECT_EQ(music.commands, c.commands);
+    EXPECT_EQ(music.commands(), c.commands);
   }
-  music.commands.clear();
+  music.clear();
   loop->close();  // closing the window closes both devices and does nothing else
-  EXPECT_EQ(music.commands, (std::vector<std::string>{"close cover", "close dulbo"}));
+  EXPECT_EQ(music.commands(), (std::vector<std::string>{"close cover", "close dulbo"}));
 }
 
 TEST_F(Startup, CharactersAsMade) {
@@ -98,7 +98,7 @@ TEST(BrokenPicture, MessageNamingTheFileThenTheEnd) {
     fs::remove(broken);
     if (c.content) std::ofstream(broken) << c.content;
     qv::ScriptedRandom rnd;
-    CommandLog music;
+    qv::RecordingMci music;
     Form1 form(FormServices{dir.string(), &rnd, &music});
     tk::VirtualLoop loop(form);
     EXPECT_THROW(loop.start(), tk::EndProgram);
