@@ -124,13 +124,15 @@ def eyes_and_mouth(s, head, stunned):
 
 
 def dizzy(s):
-    """A ring of little stars wheeling about her head, drawn over the outline."""
-    ring = ellipse_pts(BX, 5.2, 11.5, 2.6, n=40)
-    s.shape(stroke_pts(ring + ring[:1], 0.9), hexc('#e8a828'))
-    for i, a in enumerate((200, 290, 20)):
-        r = math.radians(a)
-        x, y = BX + 11.5 * math.cos(r), 5.2 + 2.6 * math.sin(r)
-        size = 3.4 if i != 1 else 2.8
+    """Little stars wheeling about her head on a tilted orbit, drawn over the outline."""
+    cx, cy, rx, ry, tilt = BX - 1.0, 5.4, 11.5, 3.0, -10.0
+    stars = (205, 290, 25)
+    for a0, a1 in ((215, 280), (300, 375), (35, 150)):
+        arc = ellipse_pts(cx, cy, rx, ry, rot=tilt, n=12, a0=math.radians(a0), a1=math.radians(a1))
+        s.shape(stroke_pts(arc, 0.9), hexc('#e8a828'))
+    for i, a in enumerate(stars):
+        x, y = ellipse_pts(cx, cy, rx, ry, rot=tilt, n=1, a0=math.radians(a), a1=math.radians(a + 1))[0]
+        size = (3.6, 2.8, 3.2)[i]
         s.shape(star_pts(x, y, size, size * 0.45), banded(STAR, x, y, size, size), hexc('#b07810'))
 
 

@@ -6,6 +6,7 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+sys.dont_write_bytecode = True  # leave no cache files beside the sources
 
 import boss        # noqa: E402
 import characters  # noqa: E402
