@@ -1,5 +1,5 @@
 # The game: the window with every rule of play, and the executable.
-add_library(qv_game STATIC EXCLUDE_FROM_ALL
+add_library(qv_game STATIC
   src/game/form1.cpp
   src/game/design.cpp
   src/game/startup.cpp
@@ -16,7 +16,7 @@ add_custom_target(qv_data ALL
   COMMENT "Copying the game data beside the executable")
 
 if(QV_TESTS)
-  add_executable(game_tests EXCLUDE_FROM_ALL
+  add_executable(game_tests
     tests/game/bullets_test.cpp
     tests/game/screens_test.cpp
     tests/game/startup_test.cpp)
@@ -27,7 +27,7 @@ if(QV_TESTS)
 endif()
 
 if(QV_BENCH)
-  add_executable(bench_playtick EXCLUDE_FROM_ALL bench/playtick_bench.cpp)
+  add_executable(bench_playtick bench/playtick_bench.cpp)
   target_compile_definitions(bench_playtick PRIVATE QV_DATA_DIR="${PROJECT_SOURCE_DIR}/data")
   target_link_libraries(bench_playtick PRIVATE qv_game benchmark::benchmark)
 endif()

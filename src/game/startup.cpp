@@ -35,7 +35,7 @@ void Form1::loadpictures() {
     try {
       return picture(file);
     } catch (const tk::PictureError& e) {
-      msgBox("无法读取图片文件 " + e.path() + "：" + e.reason());
+      msgBox(texts::cannotloadpicture(e.path(), e.reason()));
       tk::endNow();
     }
   };

@@ -16,6 +16,11 @@ inline const std::string recordtitle = "劫羊账簿";
 inline const std::array<std::string, 4> ranktext = {"笨蛋向", "适合STG新手", "适合STG熟练玩家",
                                                      "适合想用显卡做早餐的玩家"};
 
+// The message of a picture that cannot be loaded, before the game ends.
+inline std::string cannotloadpicture(const std::string& path, const std::string& reason) {
+  return "无法读取图片文件 " + path + "：" + reason;
+}
+
 inline const std::string lake = "镜澜湖";
 inline const std::string maker = "白鹭工房";
 inline const std::string thanked = "Pellam Quist";
