@@ -1,0 +1,395 @@
+// Drawing the model with SDL: one pass over the controls in drawing order each frame.
+#include "toolkit/sdl/painter.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <string_view>
+
+namespace tk::sdl {
+
+namespace {
+
+SDL_Rect box(int ox, int oy, const Control& c) {
+  int x0 = ox + toPixels(c.Left), y0 = oy + toPixels(c.Top);
+  int x1 = ox + toPixels(c.Left + c.Width), y1 = oy + toPixels(c.Top + c.Height);
+  return SDL_Rect{x0, y0, x1 > x0 ? x1 - x0 : 0, y1 > y0 ? y1 - y0 : 0};
+}
+
+SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
+  SDL_Rect r{0, 0, 0, 0};
+  if (!SDL_IntersectRect(&a, &b, &r)) r = SDL_Rect{0, 0, 0, 0};
+  return r;
+}
+
+bool empty(const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }
+
+std::uint32_t argb(Colour c) { return 0xFF000000u | (red(c) << 16) | (green(c) << 8) | blue(c); }
+
+// CR LF (or a lone CR) breaks a line; SDL_ttf breaks only at LF.
+std::string_view lines(const std::string& caption, std::string& scratch) {
+  if (caption.find('\r') == std::string::npos) return caption;
+  scratch.clear();
+  for (std::size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] != '\r') {
+      scratch += caption[i];
+    } else {
+      scratch += '\n';
+      if (i + 1 < caption.size() && caption[i + 1] == '\n') ++i;
+    }
+  }
+  return scratch;
+}
+
+template <class T>
+void put(std::string& key, const T& v) {
+  key.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+void putFont(std::string& key, const Font& f) {
+  put(key, fontPixels(f.Size));
+  put(key, char(f.Bold | (f.Italic << 1)));
+  key += f.Name;
+  key += '\0';
+}
+
+struct Mix {
+  std::uint64_t h = 0x6A09E667F3BCC909ull;
+  void add(std::uint64_t v) {
+    h ^= v;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 32;
+  }
+  void add(float f) { add(std::uint64_t(std::bit_cast<std::uint32_t>(f))); }
+  void add(const std::string& s) { add(std::uint64_t(std::hash<std::string_view>{}(s))); }
+  void add(const void* p) { add(std::uint64_t(reinterpret_cast<std::uintptr_t>(p))); }
+  void add(const Font& f) {
+    add(f.Name);
+    add(f.Size);
+    add(std::uint64_t(f.Bold | (f.Italic << 1)));
+  }
+};
+
+void mixChildren(Mix& m, const Container& c);
+
+void mixControl(Mix& m, const Control& c) {
+  m.add(&c);
+  m.add(std::uint64_t(c.Visible));
+  if (!c.Visible) return;
+  m.add(c.Left);
+  m.add(c.Top);
+  m.add(c.Width);
+  m.add(c.Height);
+  switch (c.type()) {
+    case ControlType::Label: {
+      auto& l = static_cast<const Label&>(c);
+      m.add(l.Caption);
+      m.add(std::uint64_t(l.ForeColor) << 32 | l.BackColor);
+      m.add(std::uint64_t(l.BackStyle) << 32 | std::uint32_t(l.Alignment) << 1 | l.AutoSize);
+      m.add(l.font);
+      break;
+    }
+    case ControlType::Shape: {
+      auto& s = static_cast<const Shape&>(c);
+      m.add(std::uint64_t(s.Style) << 32 | std::uint32_t(s.FillStyle) << 16 | std::uint32_t(s.BorderStyle) << 8 |
+            std::uint32_t(s.BackStyle));
+      m.add(std::uint64_t(s.FillColor) << 32 | s.BorderColor);
+      m.add(std::uint64_t(s.BackColor));
+      break;
+    }
+    case ControlType::Image: {
+      auto& im = static_cast<const Image&>(c);
+      m.add(im.picture().get());
+      m.add(std::uint64_t(im.Stretch));
+      break;
+    }
+    case ControlType::PictureBox: {
+      auto& p = static_cast<const PictureBox&>(c);
+      m.add(std::uint64_t(p.BackColor) << 32 | std::uint32_t(p.BorderStyle));
+      m.add(p.Picture.get());
+      mixChildren(m, p);
+      break;
+    }
+    case ControlType::Frame: {
+      auto& f = static_cast<const Frame&>(c);
+      m.add(f.Caption);
+      m.add(std::uint64_t(f.ForeColor) << 32 | f.BackColor);
+      m.add(f.font);
+      mixChildren(m, f);
+      break;
+    }
+    case ControlType::Window:
+      break;
+  }
+}
+
+void mixChildren(Mix& m, const Container& c) {
+  // The order matters as much as the controls: bringing one to the front changes the frame.
+  for (const Control* k : c.drawingOrder()) mixControl(m, *k);
+  m.add(std::uint64_t(0xC105Eu));
+}
+
+}  // namespace
+
+int toPixels(float twips) { return int(std::lround(twips / TwipsPerPixel)); }
+
+Painter::Painter(SDL_Renderer* renderer, Fonts& fonts) : renderer_(renderer), fonts_(fonts) {}
+
+Painter::~Painter() {
+  for (auto& [k, t] : texts_)
+    if (t.texture) SDL_DestroyTexture(t.texture);
+  for (auto& [k, f] : figures_) SDL_DestroyTexture(f.texture);
+  for (auto& [k, p] : pictures_) SDL_DestroyTexture(p.texture);
+}
+
+std::uint64_t Painter::signature(const Window& w) {
+  Mix m;
+  m.add(std::uint64_t(w.BackColor));
+  m.add(w.clientWidth());
+  m.add(w.clientHeight());
+  mixChildren(m, w);
+  return m.h;
+}
+
+void Painter::draw(Window& w) {
+  ++frame_;
+  SDL_Rect all{0, 0, toPixels(w.clientWidth()), toPixels(w.clientHeight())};
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, red(w.BackColor), green(w.BackColor), blue(w.BackColor), 255);
+  SDL_RenderClear(renderer_);
+  drawChildren(w, 0, 0, all);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  sweepTexts();
+}
+
+void Painter::drawChildren(const Container& c, int ox, int oy, const SDL_Rect& clip) {
+  for (Control* k : c.drawingOrder()) {
+    if (!k->Visible) continue;
+    switch (k->type()) {
+      case ControlType::Label: drawLabel(static_cast<Label&>(*k), ox, oy, clip); break;
+      case ControlType::Shape: drawShape(static_cast<const Shape&>(*k), ox, oy, clip); break;
+      case ControlType::Image: drawImage(static_cast<const Image&>(*k), ox, oy, clip); break;
+      case ControlType::PictureBox: drawPictureBox(static_cast<const PictureBox&>(*k), ox, oy, clip); break;
+      case ControlType::Frame: drawFrame(static_cast<const Frame&>(*k), ox, oy, clip); break;
+      case ControlType::Window: break;
+    }
+  }
+}
+
+bool Painter::clipTo(const SDL_Rect& clip) {
+  if (empty(clip)) return false;
+  SDL_RenderSetClipRect(renderer_, &clip);
+  return true;
+}
+
+void Painter::fill(const SDL_Rect& r, Colour c) {
+  SDL_SetRenderDrawColor(renderer_, red(c), green(c), blue(c), 255);
+  SDL_RenderFillRect(renderer_, &r);
+}
+
+void Painter::outline(const SDL_Rect& r, Colour c) {
+  SDL_SetRenderDrawColor(renderer_, red(c), green(c), blue(c), 255);
+  SDL_RenderDrawRect(renderer_, &r);
+}
+
+void Painter::drawLabel(Label& l, int ox, int oy, const SDL_Rect& clip) {
+  const int align = l.Alignment == Label::Center  ? TTF_WRAPPED_ALIGN_CENTER
+                    : l.Alignment == Label::RightJustify ? TTF_WRAPPED_ALIGN_RIGHT
+                                                          : TTF_WRAPPED_ALIGN_LEFT;
+  if (l.AutoSize) {
+    // The label takes the size of its text, lines broken only where the caption breaks them.
+    const Text& t = text(l.Caption, l.font, l.ForeColor, 0, align);
+    l.Width = float(t.w) * TwipsPerPixel;
+    l.Height = float(t.h) * TwipsPerPixel;
+  }
+  SDL_Rect r = box(ox, oy, l);
+  SDL_Rect inside = intersect(r, clip);
+  if (!clipTo(inside)) return;
+  if (l.BackStyle == Label::Opaque) fill(r, l.BackColor);
+  const Text& t = text(l.Caption, l.font, l.ForeColor, l.AutoSize ? 0 : r.w, align);
+  if (!t.texture) return;
+  int x = r.x;
+  if (align == TTF_WRAPPED_ALIGN_CENTER) x += (r.w - t.w) / 2;
+  if (align == TTF_WRAPPED_ALIGN_RIGHT) x += r.w - t.w;
+  SDL_Rect dst{x, r.y, t.w, t.h};
+  SDL_RenderCopy(renderer_, t.texture, nullptr, &dst);
+}
+
+const Painter::Text& Painter::text(const std::string& caption, const Font& font, Colour colour, int wrap,
+                                   int align) {
+  key_.clear();
+  putFont(key_, font);
+  put(key_, colour);
+  put(key_, wrap);
+  put(key_, char(align));
+  key_ += caption;
+  auto it = texts_.find(key_);
+  if (it == texts_.end()) {
+    Text t;
+    TTF_Font* f = fonts_.get(font);
+    std::string scratch;
+    std::string body(lines(caption, scratch));
+    if (body.empty()) {
+      t.h = TTF_FontLineSkip(f);
+    } else {
+      TTF_SetFontWrappedAlign(f, align);
+      SDL_Color fg{Uint8(red(colour)), Uint8(green(colour)), Uint8(blue(colour)), 255};
+      SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, body.c_str(), fg, Uint32(wrap > 0 ? wrap : 0));
+      if (s) {
+        t.texture = SDL_CreateTextureFromSurface(renderer_, s);
+        t.w = s->w;
+        t.h = s->h;
+        SDL_FreeSurface(s);
+      }
+    }
+    it = texts_.emplace(key_, t).first;
+  }
+  it->second.lastUsed = frame_;
+  return it->second;
+}
+
+void Painter::sweepTexts() {
+  // Captions that change all the time (scores, counters) would pile up: keep what was drawn of
+  // late, drop the rest now and then.
+  constexpr std::uint64_t Keep = 120;
+  if (frame_ % 64 != 0 && texts_.size() < 2048) return;
+  for (auto it = texts_.begin(); it != texts_.end();) {
+    if (it->second.lastUsed + Keep < frame_ || (texts_.size() >= 2048 && it->second.lastUsed != frame_)) {
+      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      it = texts_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void Painter::drawShape(const Shape& s, int ox, int oy, const SDL_Rect& clip) {
+  SDL_Rect r = box(ox, oy, s);
+  if (!clipTo(intersect(r, clip))) return;
+  if (s.BackStyle == Shape::Opaque) fill(r, s.BackColor);
+  bool filled = s.FillStyle == Shape::FillSolid, bordered = s.BorderStyle != 0;
+  if (!filled && !bordered) return;
+  SDL_Rect f = r;
+  if (s.Style == Shape::Square || s.Style == Shape::Circle) {
+    // The largest square or circle centred in the box.
+    int d = r.w < r.h ? r.w : r.h;
+    f = SDL_Rect{r.x + (r.w - d) / 2, r.y + (r.h - d) / 2, d, d};
+  }
+  if (s.Style == Shape::Rectangle || s.Style == Shape::Square) {
+    if (filled) fill(f, s.FillColor);
+    if (bordered) outline(f, s.BorderColor);
+    return;
+  }
+  if (SDL_Texture* t = figure(f.w, f.h, s)) SDL_RenderCopy(renderer_, t, nullptr, &f);
+}
+
+SDL_Texture* Painter::figure(int w, int h, const Shape& s) {
+  if (w <= 0 || h <= 0) return nullptr;
+  bool filled = s.FillStyle == Shape::FillSolid, bordered = s.BorderStyle != 0;
+  key_.clear();
+  put(key_, w);
+  put(key_, h);
+  put(key_, char(filled | (bordered << 1)));
+  put(key_, filled ? s.FillColor : 0u);
+  put(key_, bordered ? s.BorderColor : 0u);
+  auto it = figures_.find(key_);
+  if (it != figures_.end()) return it->second.texture;
+
+  // An ellipse filling the w x h box: pixel centres inside it are filled, those within a pixel
+  // of its edge are the border.
+  SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!surf) return nullptr;
+  const double rx = w / 2.0, ry = h / 2.0;
+  const double ix = rx - 1, iy = ry - 1;
+  const std::uint32_t fillPx = argb(s.FillColor), borderPx = argb(s.BorderColor);
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surf->pixels) + y * surf->pitch);
+    double dy = y + 0.5 - ry;
+    for (int x = 0; x < w; ++x) {
+      double dx = x + 0.5 - rx;
+      std::uint32_t px = 0;
+      if ((dx * dx) / (rx * rx) + (dy * dy) / (ry * ry) <= 1.0) {
+        bool edge = ix <= 0 || iy <= 0 || (dx * dx) / (ix * ix) + (dy * dy) / (iy * iy) > 1.0;
+        if (edge && bordered)
+          px = borderPx;
+        else if (filled)
+          px = fillPx;
+      }
+      row[x] = px;
+    }
+  }
+  SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, surf);
+  SDL_FreeSurface(surf);
+  if (!t) return nullptr;
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  figures_.emplace(key_, Figure{t});
+  return t;
+}
+
+SDL_Texture* Painter::picture(const PicturePtr& p) {
+  if (!p || p->width <= 0 || p->height <= 0) return nullptr;
+  auto it = pictures_.find(p.get());
+  if (it != pictures_.end()) return it->second.texture;
+  SDL_Texture* t =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, p->width, p->height);
+  if (!t) return nullptr;
+  SDL_UpdateTexture(t, nullptr, p->pixels.data(), p->width * 4);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);  // a bitmap covers its whole box
+  pictures_.emplace(p.get(), Pic{p, t});
+  return t;
+}
+
+void Painter::drawImage(const Image& im, int ox, int oy, const SDL_Rect& clip) {
+  SDL_Rect r = box(ox, oy, im);
+  SDL_Texture* t = picture(im.picture());
+  if (!t || !clipTo(intersect(r, clip))) return;
+  if (im.Stretch) {
+    SDL_RenderCopy(renderer_, t, nullptr, &r);
+  } else {
+    SDL_Rect dst{r.x, r.y, im.picture()->width, im.picture()->height};
+    SDL_RenderCopy(renderer_, t, nullptr, &dst);
+  }
+}
+
+void Painter::drawPictureBox(const PictureBox& p, int ox, int oy, const SDL_Rect& clip) {
+  SDL_Rect r = box(ox, oy, p);
+  if (!clipTo(intersect(r, clip))) return;
+  fill(r, p.BackColor);
+  SDL_Rect inner = r;
+  if (p.BorderStyle != 0) {
+    outline(r, sys::WindowText);
+    inner = SDL_Rect{r.x + 1, r.y + 1, r.w - 2, r.h - 2};
+  }
+  SDL_Rect innerClip = intersect(inner, clip);
+  if (empty(innerClip)) return;
+  if (SDL_Texture* t = picture(p.Picture)) {
+    clipTo(innerClip);
+    SDL_Rect dst{inner.x, inner.y, p.Picture->width, p.Picture->height};
+    SDL_RenderCopy(renderer_, t, nullptr, &dst);
+  }
+  drawChildren(p, inner.x, inner.y, innerClip);
+}
+
+void Painter::drawFrame(const Frame& f, int ox, int oy, const SDL_Rect& clip) {
+  SDL_Rect r = box(ox, oy, f);
+  SDL_Rect inside = intersect(r, clip);
+  if (!clipTo(inside)) return;
+  fill(r, f.BackColor);
+  const Text& t = text(f.Caption, f.font, f.ForeColor, 0, TTF_WRAPPED_ALIGN_LEFT);
+  // An etched line around the box, starting halfway down the caption.
+  int top = r.y + t.h / 2;
+  outline(SDL_Rect{r.x, top, r.w - 1, r.h - (top - r.y) - 1}, sys::GrayText);
+  outline(SDL_Rect{r.x + 1, top + 1, r.w - 1, r.h - (top - r.y) - 1}, sys::Window);
+  if (t.texture) {
+    SDL_Rect cap{r.x + 8, r.y, t.w, t.h};
+    fill(SDL_Rect{cap.x - 2, cap.y, cap.w + 4, cap.h}, f.BackColor);
+    SDL_RenderCopy(renderer_, t.texture, nullptr, &cap);
+  }
+  drawChildren(f, r.x, r.y, inside);
+}
+
+}  // namespace tk::sdl

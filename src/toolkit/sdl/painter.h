@@ -1,0 +1,77 @@
+// Draws the window's whole model with an SDL renderer: labels, shapes, images, picture boxes
+// and frames, in drawing order and clipped to their containers. Text, figures and pictures
+// are turned into textures once and kept.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "toolkit/sdl/fonts.h"
+#include "toolkit/window.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Rect;
+
+namespace tk::sdl {
+
+// Twips to whole pixels, 15 to a pixel, rounded.
+int toPixels(float twips);
+
+class Painter {
+ public:
+  explicit Painter(SDL_Renderer* renderer, Fonts& fonts = Fonts::shared());
+  ~Painter();
+  Painter(const Painter&) = delete;
+  Painter& operator=(const Painter&) = delete;
+
+  // Draws the client area; the caller presents it. A label that sizes itself to its text gets
+  // its Width and Height written back. Throws FontError when no face can draw the text.
+  void draw(Window& window);
+
+  // A fingerprint of everything the frame shows: two equal ones draw the same frame, so the
+  // loop skips drawing while nothing changes. Cheap enough to take every frame.
+  static std::uint64_t signature(const Window& window);
+
+  std::size_t cachedTexts() const { return texts_.size(); }
+
+ private:
+  struct Text {
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+    std::uint64_t lastUsed = 0;
+  };
+  struct Figure {
+    SDL_Texture* texture = nullptr;
+  };
+  struct Pic {
+    PicturePtr keep;  // so the address stays this picture's for the run
+    SDL_Texture* texture = nullptr;
+  };
+
+  void drawChildren(const Container& c, int ox, int oy, const SDL_Rect& clip);
+  void drawLabel(Label& l, int ox, int oy, const SDL_Rect& clip);
+  void drawShape(const Shape& s, int ox, int oy, const SDL_Rect& clip);
+  void drawImage(const Image& im, int ox, int oy, const SDL_Rect& clip);
+  void drawPictureBox(const PictureBox& p, int ox, int oy, const SDL_Rect& clip);
+  void drawFrame(const Frame& f, int ox, int oy, const SDL_Rect& clip);
+
+  const Text& text(const std::string& caption, const Font& font, Colour colour, int wrap, int align);
+  SDL_Texture* figure(int w, int h, const Shape& s);
+  SDL_Texture* picture(const PicturePtr& p);
+  void fill(const SDL_Rect& r, Colour c);
+  void outline(const SDL_Rect& r, Colour c);
+  bool clipTo(const SDL_Rect& clip);
+  void sweepTexts();
+
+  SDL_Renderer* renderer_;
+  Fonts& fonts_;
+  std::uint64_t frame_ = 0;
+  std::unordered_map<std::string, Text> texts_;
+  std::unordered_map<std::string, Figure> figures_;
+  std::unordered_map<const Picture*, Pic> pictures_;
+  std::string key_;  // scratch, to build cache keys without allocating each time
+};
+
+}  // namespace tk::sdl
