@@ -1,0 +1,213 @@
+// The settings file: defaults, every key, each refusal with its line and key, CR LF line ends.
+#include "platform/settings.h"
+
+#include <gtest/gtest.h>
+
+#include "../digest/test_env.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using qv::Settings;
+using qvtest::TempFolder;
+
+// Every key, none at its default.
+const std::string kEveryKey =
+    "; test settings\n"
+    "[score]\n"
+    "host = scores.example.org:8080\n"
+    "salt = qzxvb\n"
+    "\n"
+    "[network]\n"
+    "connect_timeout = 1.5\n"
+    "total_timeout = 20 ; seconds\n"
+    "[text]\n"
+    "code_page = GBK\n";
+
+Settings everyKeyExpected() {
+  Settings s;
+  s.scoreHost = "scores.example.org";
+  s.scorePort = 8080;
+  s.salt = "qzxvb";
+  s.codePage = "GBK";
+  s.connectTimeout = 1500ms;
+  s.totalTimeout = 20000ms;
+  return s;
+}
+
+std::string withCrLf(const std::string& text) {
+  std::string out;
+  for (char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return out;
+}
+
+Settings load(const std::string& text) {
+  TempFolder dir;
+  dir.file(qv::kSettingsFileName, text);
+  return qv::loadSettings(dir.path);
+}
+
+TEST(Settings, NoFileGivesTheDefaults) {
+  TempFolder dir;
+  EXPECT_EQ(qv::loadSettings(dir.path), Settings{});
+  EXPECT_EQ(qv::loadSettingsFile(dir.path / "elsewhere.ini"), Settings{});
+}
+
+TEST(Settings, ShippedFileHoldsTheDefaults) {
+  const auto shipped = std::filesystem::path(QV_DATA_DIR) / qv::kSettingsFileName;
+  ASSERT_TRUE(std::filesystem::exists(shipped));
+  EXPECT_EQ(qv::loadSettingsFile(shipped), Settings{});
+}
+
+TEST(Settings, EveryKeyIsRead) {
+  EXPECT_EQ(load(kEveryKey), everyKeyExpected());
+  EXPECT_EQ(load(withCrLf(kEveryKey)), everyKeyExpected()) << "CR LF";
+  EXPECT_EQ(load("\xEF\xBB\xBF" + withCrLf(kEveryKey)), everyKeyExpected()) << "byte order mark";
+}
+
+TEST(Settings, MissingKeysKeepTheirDefaults) {
+  Settings expected;
+  expected.salt = "abcde";
+  EXPECT_EQ(load("[score]\nsalt = abcde\n"), expected);
+  EXPECT_EQ(load(""), Settings{});
+  EXPECT_EQ(load("; nothing but a comment\n[text]\ncode_page =\n"), Settings{});
+}
+
+TEST(Settings, HostForms) {
+  struct Case {
+    const char* value;
+    const char* host;
+    std::uint16_t port;
+    const char* authority;
+  };
+  const Case cases[] = {
+      {"example.org", "example.org", 80, "example.org"},
+      {"example.org:8080", "example.org", 8080, "example.org:8080"},
+      {"localhost:80", "localhost", 80, "localhost"},
+      {"192.0.2.7:1", "192.0.2.7", 1, "192.0.2.7:1"},
+      {"[::1]:65535", "::1", 65535, "[::1]:65535"},
+      {"[2001:db8::7]", "2001:db8::7", 80, "[2001:db8::7]"},
+      {"Score_Host-2.example", "Score_Host-2.example", 80, "Score_Host-2.example"},
+  };
+  for (const Case& c : cases) {
+    Settings s = load(std::string("[score]\nhost = ") + c.value + "\n");
+    EXPECT_EQ(s.scoreHost, c.host) << c.value;
+    EXPECT_EQ(s.scorePort, c.port) << c.value;
+    EXPECT_EQ(s.scoreAuthority(), c.authority) << c.value;
+  }
+}
+
+TEST(Settings, TimeoutsInSeconds) {
+  const std::pair<const char*, std::chrono::milliseconds> cases[] = {
+      {"3", 3000ms}, {"2.5", 2500ms}, {".5", 500ms}, {"0.0001", 1ms}, {"3600", 3600000ms}, {"007", 7000ms},
+  };
+  for (const auto& [value, ms] : cases) {
+    Settings s = load(std::string("[network]\nconnect_timeout = ") + value + "\ntotal_timeout = " + value + "\n");
+    EXPECT_EQ(s.connectTimeout, ms) << value;
+    EXPECT_EQ(s.totalTimeout, ms) << value;
+  }
+}
+
+struct Refusal {
+  std::string text;
+  int line;
+  const char* key;  // empty: a line that is no key at all
+};
+
+TEST(Settings, EachInvalidValueIsRefusedWithItsLineAndKey) {
+  const std::string head = "; settings\n\n[score]\nhost = example.org\n";  // the case's line is 5
+  const Refusal cases[] = {
+      {head + "salt = abcd\n", 5, "score.salt"},
+      {head + "salt = abcdef\n", 5, "score.salt"},
+      {head + "salt = Abcde\n", 5, "score.salt"},
+      {head + "salt = abcd1\n", 5, "score.salt"},
+      {head + "salt = \xC3\xA1" "bcd\n", 5, "score.salt"},
+      {head + "salt =\n", 5, "score.salt"},
+      {head + "host = exa mple.org\n", 5, "score.host"},
+      {head + "host = example.org/path?x=1\n", 5, "score.host"},
+      {head + "host = user@example.org\n", 5, "score.host"},
+      {head + "host = -bad.example\n", 5, "score.host"},
+      {head + "host = a..b\n", 5, "score.host"},
+      {head + "host =\n", 5, "score.host"},
+      {head + "host = example.org:0\n", 5, "score.host"},
+      {head + "host = example.org:65536\n", 5, "score.host"},
+      {head + "host = example.org:\n", 5, "score.host"},
+      {head + "host = example.org:80x\n", 5, "score.host"},
+      {head + "host = example.org:-1\n", 5, "score.host"},
+      {head + "host = [::1\n", 5, "score.host"},
+      {head + "host = [zz::1]:80\n", 5, "score.host"},
+      {head + "host = ::1\n", 5, "score.host"},
+      {"\n\n\n[network]\nconnect_timeout = 0\n", 5, "network.connect_timeout"},
+      {"\n\n\n[network]\nconnect_timeout = -1\n", 5, "network.connect_timeout"},
+      {"\n\n\n[network]\nconnect_timeout = three\n", 5, "network.connect_timeout"},
+      {"\n\n\n[network]\nconnect_timeout = 1e3\n", 5, "network.connect_timeout"},
+      {"\n\n\n[network]\nconnect_timeout = inf\n", 5, "network.connect_timeout"},
+      {"\n\n\n[network]\nconnect_timeout = nan\n", 5, "network.connect_timeout"},
+      {"\n\n\n[network]\nconnect_timeout = 3601\n", 5, "network.connect_timeout"},
+      {"\n\n\n[network]\nconnect_timeout = 1.2.3\n", 5, "network.connect_timeout"},
+      {"\n\n\n[network]\ntotal_timeout = 0.0\n", 5, "network.total_timeout"},
+      {"\n\n\n[network]\ntotal_timeout =\n", 5, "network.total_timeout"},
+      // keys the game does not know, mistyped or misplaced
+      {head + "slat = abcde\n", 5, "score.slat"},
+      {"\n\n\n\nsalt = abcde\n", 5, "salt"},
+      {"\n\n\n[scores]\nsalt = abcde\n", 5, "scores.salt"},
+      // the same key twice, and a key that inih would run on into the next line
+      {head + "host = example.net\n", 5, "score.host"},
+      {"[score]\nsalt = abcde\n\n\n  host = example.org\n", 5, "score.salt"},
+      // lines that are not settings at all
+      {head + "just some words\n", 5, ""},
+      {head + "[network\n", 5, ""},
+      {head + "; " + std::string(300, 'x') + "\n", 5, ""},
+      {head + std::string("salt = ab\0de\n", 13), 5, ""},
+      // the first fault is the one named
+      {head + "nonsense\nsalt = bad\n", 5, ""},
+      {head + "salt = bad\nnonsense\n", 5, "score.salt"},
+  };
+  for (const Refusal& c : cases) {
+    for (const std::string& text : {c.text, withCrLf(c.text)}) {
+      TempFolder dir;
+      const std::string path = dir.file(qv::kSettingsFileName, text);
+      try {
+        qv::loadSettings(dir.path);
+        ADD_FAILURE() << "taken: " << text;
+      } catch (const qv::SettingsError& e) {
+        const std::string message = e.what();
+        EXPECT_EQ(e.line(), c.line) << message;
+        EXPECT_EQ(e.key(), c.key) << message;
+        EXPECT_EQ(e.file(), path);
+        EXPECT_NE(message.find(path), std::string::npos) << message;
+        EXPECT_NE(message.find("line " + std::to_string(c.line)), std::string::npos) << message;
+        if (*c.key) {
+          EXPECT_NE(message.find(std::string("\"") + c.key + "\""), std::string::npos) << message;
+        }
+      }
+    }
+  }
+}
+
+TEST(Settings, RefusalNeverShowsTheSalt) {
+  for (const char* salt : {"abcdefgh", "Qzxvb", "qzxv"}) {
+    TempFolder dir;
+    dir.file(qv::kSettingsFileName, std::string("[score]\nsalt = ") + salt + "\n");
+    try {
+      qv::loadSettings(dir.path);
+      ADD_FAILURE() << "taken";
+    } catch (const qv::SettingsError& e) {
+      EXPECT_EQ(std::string(e.what()).find(salt), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(Settings, FileThatCannotBeReadIsRefused) {
+  TempFolder dir;
+  std::filesystem::create_directory(dir.path / qv::kSettingsFileName);
+  try {
+    qv::loadSettings(dir.path);
+    ADD_FAILURE() << "a folder taken for the file";
+  } catch (const qv::SettingsError& e) {
+    EXPECT_EQ(e.line(), 0);
+    EXPECT_NE(std::string(e.what()).find(qv::kSettingsFileName), std::string::npos) << e.what();
+  }
+}
+
+}  // namespace

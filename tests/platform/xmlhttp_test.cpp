@@ -1,0 +1,222 @@
+// The request object against real loopback servers: what arrives, when it completes, reuse.
+#include "platform/xmlhttp.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include "loopback.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using qvtest::AnsweringServer;
+using qvtest::SilentServer;
+
+// A read that blocks on the network would take as long as the time-out; this is far above
+// what a read costs and far below that.
+constexpr auto kSlowestRead = 100ms;
+
+struct Polled {
+  int state;
+  std::chrono::milliseconds elapsed;  // from `start`
+  Clock::duration longestRead;
+};
+
+// Reads the ready state as the game's wait does, with no pause, until 4 or `limit`.
+Polled pollUntilCompleted(qv::XmlHttp& request, Clock::time_point start, std::chrono::milliseconds limit = 15s) {
+  Clock::duration longest{};
+  int state;
+  do {
+    auto before = Clock::now();
+    state = request.ReadyState();
+    longest = std::max(longest, Clock::now() - before);
+  } while (state != qv::kCompleted && Clock::now() - start < limit);
+  return {state, std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start), longest};
+}
+
+Polled get(qv::XmlHttp& request, const std::string& url) {
+  auto start = Clock::now();
+  request.Open("GET", url, true);
+  request.send();
+  return pollUntilCompleted(request, start);
+}
+
+class XmlHttpTest : public ::testing::Test {
+ protected:
+  // The requests go to loopback servers, never through a proxy the environment may name.
+  static void SetUpTestSuite() {
+    for (const char* name : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"}) unsetenv(name);
+  }
+  qv::CurlXmlHttp request{3000ms, 10000ms};
+};
+
+TEST_F(XmlHttpTest, TargetArrivesByteForByte) {
+  AnsweringServer server;
+  const std::string targets[] = {
+      "/index.php?game=kwelp&mode=get&name=%E4%B8%AD%20a%26b%3Dc%23&score=298740"
+      "&time=2024%2F01%2F02%2012%3A00%3A00&salt=0123456789ABCDEF0123456789ABCDEF"
+      "&difficulty=Lunatic&character=Tessaly&sheep=12",
+      "/a/../b/./c?x=%2e%2E%2F",
+      "/%7e%7E?q=%41&r=%zz",
+      "/index.php",
+      "/?",
+      "/p?a=1&a=2&&=;",
+  };
+  for (const std::string& target : targets) {
+    Polled p = get(request, server.base() + target);
+    EXPECT_EQ(p.state, qv::kCompleted) << target;
+  }
+  ASSERT_TRUE(server.waitForRequests(std::size(targets)));
+  EXPECT_EQ(server.targets(), std::vector<std::string>(std::begin(targets), std::end(targets)));
+}
+
+TEST_F(XmlHttpTest, CompletesAfterTheAnswerWhateverItsStatus) {
+  for (int status : {200, 500, 404, 302}) {
+    AnsweringServer server(status);
+    qv::CurlXmlHttp fresh{3000ms, 10000ms};
+    EXPECT_EQ(fresh.ReadyState(), qv::kUninitialized);
+    fresh.Open("GET", server.base() + "/index.php?s=" + std::to_string(status), true);
+    EXPECT_EQ(fresh.ReadyState(), qv::kOpened);
+    fresh.send();
+    EXPECT_EQ(pollUntilCompleted(fresh, Clock::now()).state, qv::kCompleted) << status;
+    EXPECT_EQ(fresh.ReadyState(), qv::kCompleted) << "stays completed";
+    // A redirect is not followed: one request, and no second one after it.
+    ASSERT_TRUE(server.waitForRequests(1));
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(server.targets(), std::vector<std::string>{"/index.php?s=" + std::to_string(status)});
+  }
+}
+
+TEST_F(XmlHttpTest, RefusedConnectionCompletesAtOnce) {
+  Polled p = get(request, qvtest::closedPortBase() + "/index.php");
+  EXPECT_EQ(p.state, qv::kCompleted);
+  EXPECT_LT(p.elapsed, 1000ms);
+  EXPECT_LT(p.longestRead, kSlowestRead);
+}
+
+TEST_F(XmlHttpTest, ServerThatNeverAnswersCompletesAtTheTotalTimeout) {
+  SilentServer silent;
+  qv::CurlXmlHttp bounded{3000ms, 1000ms};
+  Polled p = get(bounded, silent.base() + "/index.php");
+  EXPECT_EQ(p.state, qv::kCompleted);
+  EXPECT_GE(p.elapsed, 950ms);
+  EXPECT_LT(p.elapsed, 1600ms);
+  EXPECT_LT(p.longestRead, kSlowestRead);
+}
+
+TEST_F(XmlHttpTest, NameThatDoesNotResolveCompletesWithinTheConnectTimeout) {
+  qv::CurlXmlHttp bounded{1000ms, 10000ms};
+  Polled p = get(bounded, "http://nowhere.quorvale.invalid/index.php");
+  EXPECT_EQ(p.state, qv::kCompleted);
+  EXPECT_LT(p.elapsed, 2000ms);
+  EXPECT_LT(p.longestRead, kSlowestRead);
+}
+
+// A name server that never answers: the lookup is bounded by the connect time-out, and ending a
+// request in the middle of its lookup does not wait for the lookup to give up.
+TEST_F(XmlHttpTest, LookupThatHangsIsBoundedAndCanBeEnded) {
+  std::optional<std::string> failure = qvtest::withStalledNameServer([]() -> std::string {
+    std::string failures;
+    auto check = [&](bool ok, const std::string& what) {
+      if (!ok) failures += what + "\n";
+    };
+    auto ms = [](Clock::duration d) { return std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(d).count()) + " ms"; };
+
+    auto bounded = std::make_unique<qv::CurlXmlHttp>(1000ms, 10000ms);
+    Polled p = get(*bounded, "http://stalled.example/index.php");
+    check(p.state == qv::kCompleted, "no completion");
+    check(p.elapsed >= 950ms && p.elapsed < 2000ms, "completed after " + ms(p.elapsed));
+    check(p.longestRead < kSlowestRead, "a read took " + ms(p.longestRead));
+
+    bounded->Open("GET", "http://stalled-again.example/", true);
+    bounded->send();
+    for (int i = 0; i < 50; ++i) bounded->ReadyState();
+    auto start = Clock::now();
+    bounded->Open("GET", "http://stalled-once-more.example/", true);
+    check(Clock::now() - start < kSlowestRead, "Open during a lookup took " + ms(Clock::now() - start));
+    bounded->send();
+    for (int i = 0; i < 50; ++i) bounded->ReadyState();
+    start = Clock::now();
+    bounded.reset();
+    check(Clock::now() - start < kSlowestRead, "destruction during a lookup took " + ms(Clock::now() - start));
+    return failures;
+  });
+  if (!failure) GTEST_SKIP() << "no namespaces here (needs root)";
+  EXPECT_EQ(*failure, "");
+}
+
+TEST_F(XmlHttpTest, ReusedAfterCompletion) {
+  AnsweringServer server(500);
+  EXPECT_EQ(get(request, server.base() + "/first").state, qv::kCompleted);
+  server.answerWith(200);
+  // Method and scheme are matched without regard to case.
+  auto start = Clock::now();
+  request.Open("get", "HTTP://127.0.0.1:" + std::to_string(server.port()) + "/second", true);
+  request.send();
+  EXPECT_EQ(pollUntilCompleted(request, start).state, qv::kCompleted);
+  ASSERT_TRUE(server.waitForRequests(2));
+  EXPECT_EQ(server.targets(), (std::vector<std::string>{"/first", "/second"}));
+}
+
+TEST_F(XmlHttpTest, OpenDuringARunningRequestEndsIt) {
+  SilentServer silent;
+  AnsweringServer server;
+  request.Open("GET", silent.base() + "/never", true);
+  request.send();
+  for (int i = 0; i < 20; ++i) ASSERT_NE(request.ReadyState(), qv::kCompleted);
+
+  auto start = Clock::now();
+  request.Open("GET", server.base() + "/instead", true);
+  EXPECT_EQ(request.ReadyState(), qv::kOpened);
+  request.send();
+  Polled p = pollUntilCompleted(request, start);
+  EXPECT_EQ(p.state, qv::kCompleted);
+  EXPECT_LT(p.elapsed, 2000ms) << "the new request, not the old one's time-out";
+  ASSERT_TRUE(server.waitForRequests(1));
+  EXPECT_EQ(server.targets(), std::vector<std::string>{"/instead"});
+  EXPECT_TRUE(silent.clientClosesWithin(2000ms)) << "the first request's connection is closed";
+}
+
+TEST_F(XmlHttpTest, AnythingButAPlainHttpGetCompletesWithoutARequest) {
+  AnsweringServer server;
+  const std::string hostPort = "127.0.0.1:" + std::to_string(server.port());
+  const std::pair<std::string, std::string> refused[] = {
+      {"GET", "https://" + hostPort + "/tls"},
+      {"GET", "ftp://" + hostPort + "/ftp"},
+      {"GET", hostPort + "/no-scheme"},
+      {"GET", "file:///etc/hostname"},
+      {"GET", ""},
+      {"GET", "http://"},
+      {"GET", server.base() + "/has space"},
+      {"GET", server.base() + "/line\r\nX-Injected: 1"},
+      {"POST", server.base() + "/post"},
+      {"", server.base() + "/no-method"},
+  };
+  for (const auto& [method, url] : refused) {
+    request.Open(method, url, true);
+    request.send();
+    EXPECT_EQ(request.ReadyState(), qv::kCompleted) << method << " " << url;
+  }
+  // Had any of them gone out, it would have arrived before this one.
+  EXPECT_EQ(get(request, server.base() + "/last").state, qv::kCompleted);
+  ASSERT_TRUE(server.waitForRequests(1));
+  EXPECT_EQ(server.targets(), std::vector<std::string>{"/last"});
+}
+
+TEST_F(XmlHttpTest, SendWithNothingOpenedCompletes) {
+  EXPECT_EQ(request.ReadyState(), qv::kUninitialized);
+  request.send();
+  EXPECT_EQ(request.ReadyState(), qv::kCompleted);
+}
+
+TEST_F(XmlHttpTest, SynchronousRequestHasCompletedWhenSendReturns) {
+  AnsweringServer server;
+  request.Open("GET", server.base() + "/sync", false);
+  request.send();
+  EXPECT_EQ(request.ReadyState(), qv::kCompleted);
+  ASSERT_TRUE(server.waitForRequests(1));
+  EXPECT_EQ(server.targets(), std::vector<std::string>{"/sync"});
+}
+
+}  // namespace
