@@ -31,3 +31,16 @@ if(QV_BENCH)
   target_compile_definitions(bench_playtick PRIVATE QV_DATA_DIR="${PROJECT_SOURCE_DIR}/data")
   target_link_libraries(bench_playtick PRIVATE qv_game benchmark::benchmark)
 endif()
+
+# The game itself, in the program folder beside its data.
+add_executable(quorvale src/main.cpp)
+target_link_libraries(quorvale PRIVATE qv_game qv_toolkit_sdl)
+add_dependencies(quorvale qv_data)
+set_target_properties(quorvale PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QV_PROGRAM_DIR})
+
+if(QV_TESTS)
+  # The real binary in a real X window: the splash, then the title screen.
+  add_test(NAME game_screenshots_xvfb
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/screenshots.sh ${QV_PROGRAM_DIR})
+  set_tests_properties(game_screenshots_xvfb PROPERTIES TIMEOUT 60)
+endif()

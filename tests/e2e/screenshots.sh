@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# The real game in a real X window: a screenshot of the splash, then one of the title screen.
+# Usage: screenshots.sh BUILD_DIR
+set -euo pipefail
+build=$1
+. "$(dirname "$0")/xvfb.sh"
+qv_start_xvfb
+
+export SDL_AUDIODRIVER=dummy
+"$build/quorvale" >"$build/e2e_game.log" 2>&1 &
+game=$!
+trap 'kill $game 2>/dev/null; kill $QV_XVFB_PID 2>/dev/null' EXIT
+
+# The window shows at once; the splash lasts four ticks of 800 ms.
+for _ in $(seq 50); do
+  xdotool search --class quorvale >/dev/null 2>&1 && break
+  sleep 0.1
+done
+wid=$(xdotool search --class quorvale | head -n 1)
+[ -n "$wid" ] || { echo "no game window"; cat "$build/e2e_game.log"; exit 1; }
+sleep 1
+import -window "$wid" "$build/screenshot_splash.png"
+sleep 3.5
+import -window "$wid" "$build/screenshot_title.png"
+kill -0 $game || { echo "the game ended early"; cat "$build/e2e_game.log"; exit 1; }
+
+# The splash is mostly black; the title screen is not.
+mean() { convert "$1" -colorspace Gray -format '%[fx:mean]' info:; }
+splash=$(mean "$build/screenshot_splash.png")
+title=$(mean "$build/screenshot_title.png")
+echo "mean brightness: splash $splash, title $title"
+awk -v s="$splash" -v t="$title" 'BEGIN { exit !(s < 0.2 && t > s + 0.1) }' || {
+  echo "the screenshots do not show a splash and then the title screen"; exit 1; }
+echo "screenshots: $build/screenshot_splash.png $build/screenshot_title.png"
