@@ -130,11 +130,16 @@ inline std::string closedPortBase() {
   return "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
 }
 
-// Runs `body` in a child process whose name server takes every query and never answers: a
-// network and mount namespace of its own, where only loopback is up and /etc/resolv.conf names
-// a silent socket on 127.0.0.1. The host's own files and network are untouched. Gives what
+enum class NameServer {
+  Refusing,  // nothing listens on its port: every lookup fails at once
+  Silent,    // takes every query and never answers
+};
+
+// Runs `body` in a child process with a name server of the given kind: a network and mount
+// namespace of its own, where only loopback is up and /etc/resolv.conf names 127.0.0.1. The
+// host's own files and network are untouched, and no lookup leaves the machine. Gives what
 // `body` returned (empty for success), or nothing where namespaces cannot be made (not root).
-inline std::optional<std::string> withStalledNameServer(const std::function<std::string()>& body) {
+inline std::optional<std::string> withNameServer(NameServer kind, const std::function<std::string()>& body) {
   int out[2];
   if (::pipe(out) != 0) return std::nullopt;
   pid_t pid = ::fork();
@@ -160,7 +165,7 @@ inline std::optional<std::string> withStalledNameServer(const std::function<std:
     dns.sin_family = AF_INET;
     dns.sin_port = htons(53);
     dns.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::bind(s, reinterpret_cast<sockaddr*>(&dns), sizeof dns) != 0) give(77, "");
+    if (kind == NameServer::Silent && ::bind(s, reinterpret_cast<sockaddr*>(&dns), sizeof dns) != 0) give(77, "");
     char conf[] = "/tmp/qv-resolv-XXXXXX";
     int fd = ::mkstemp(conf);
     const char text[] = "nameserver 127.0.0.1\noptions timeout:5 attempts:2\n";

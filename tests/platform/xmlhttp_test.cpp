@@ -105,45 +105,60 @@ TEST_F(XmlHttpTest, ServerThatNeverAnswersCompletesAtTheTotalTimeout) {
   EXPECT_LT(p.longestRead, kSlowestRead);
 }
 
-TEST_F(XmlHttpTest, NameThatDoesNotResolveCompletesWithinTheConnectTimeout) {
-  qv::CurlXmlHttp bounded{1000ms, 10000ms};
-  Polled p = get(bounded, "http://nowhere.quorvale.invalid/index.php");
-  EXPECT_EQ(p.state, qv::kCompleted);
-  EXPECT_LT(p.elapsed, 2000ms);
-  EXPECT_LT(p.longestRead, kSlowestRead);
+// Lookups run in a namespace of their own, so the tests never ask a name server off the machine.
+void expectInNamespace(qvtest::NameServer kind, const std::function<std::string()>& body) {
+  std::optional<std::string> failures = qvtest::withNameServer(kind, body);
+  if (!failures) GTEST_SKIP() << "no namespaces here (needs root)";
+  EXPECT_EQ(*failures, "");
+}
+
+struct Failures {
+  std::string text;
+  void check(bool ok, const std::string& what) {
+    if (!ok) text += what + "\n";
+  }
+};
+
+std::string ms(Clock::duration d) {
+  return std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(d).count()) + " ms";
+}
+
+TEST_F(XmlHttpTest, NameThatDoesNotResolveCompletesAtOnce) {
+  expectInNamespace(qvtest::NameServer::Refusing, [] {
+    Failures f;
+    qv::CurlXmlHttp bounded{3000ms, 10000ms};
+    Polled p = get(bounded, "http://nowhere.example/index.php");
+    f.check(p.state == qv::kCompleted, "no completion");
+    f.check(p.elapsed < 1000ms, "completed after " + ms(p.elapsed));
+    f.check(p.longestRead < kSlowestRead, "a read took " + ms(p.longestRead));
+    return f.text;
+  });
 }
 
 // A name server that never answers: the lookup is bounded by the connect time-out, and ending a
 // request in the middle of its lookup does not wait for the lookup to give up.
 TEST_F(XmlHttpTest, LookupThatHangsIsBoundedAndCanBeEnded) {
-  std::optional<std::string> failure = qvtest::withStalledNameServer([]() -> std::string {
-    std::string failures;
-    auto check = [&](bool ok, const std::string& what) {
-      if (!ok) failures += what + "\n";
-    };
-    auto ms = [](Clock::duration d) { return std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(d).count()) + " ms"; };
-
+  expectInNamespace(qvtest::NameServer::Silent, [] {
+    Failures f;
     auto bounded = std::make_unique<qv::CurlXmlHttp>(1000ms, 10000ms);
     Polled p = get(*bounded, "http://stalled.example/index.php");
-    check(p.state == qv::kCompleted, "no completion");
-    check(p.elapsed >= 950ms && p.elapsed < 2000ms, "completed after " + ms(p.elapsed));
-    check(p.longestRead < kSlowestRead, "a read took " + ms(p.longestRead));
+    f.check(p.state == qv::kCompleted, "no completion");
+    f.check(p.elapsed >= 950ms && p.elapsed < 2000ms, "completed after " + ms(p.elapsed));
+    f.check(p.longestRead < kSlowestRead, "a read took " + ms(p.longestRead));
 
     bounded->Open("GET", "http://stalled-again.example/", true);
     bounded->send();
     for (int i = 0; i < 50; ++i) bounded->ReadyState();
     auto start = Clock::now();
     bounded->Open("GET", "http://stalled-once-more.example/", true);
-    check(Clock::now() - start < kSlowestRead, "Open during a lookup took " + ms(Clock::now() - start));
+    f.check(Clock::now() - start < kSlowestRead, "Open during a lookup took " + ms(Clock::now() - start));
     bounded->send();
     for (int i = 0; i < 50; ++i) bounded->ReadyState();
     start = Clock::now();
     bounded.reset();
-    check(Clock::now() - start < kSlowestRead, "destruction during a lookup took " + ms(Clock::now() - start));
-    return failures;
+    f.check(Clock::now() - start < kSlowestRead, "destruction during a lookup took " + ms(Clock::now() - start));
+    return f.text;
   });
-  if (!failure) GTEST_SKIP() << "no namespaces here (needs root)";
-  EXPECT_EQ(*failure, "");
 }
 
 TEST_F(XmlHttpTest, ReusedAfterCompletion) {
