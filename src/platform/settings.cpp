@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <locale>
 #include <optional>
 #include <sstream>
@@ -222,8 +223,9 @@ Settings loadSettingsFile(const fs::path& file) {
   if (size > kMaxFileBytes) throw SettingsError(file, 0, "", "is too large for a settings file");
 
   std::ifstream in(file, std::ios::binary);
+  if (!in) throw SettingsError(file, 0, "", "cannot be opened");
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in.eof() && in.fail()) throw SettingsError(file, 0, "", "cannot be read");
+  if (in.bad()) throw SettingsError(file, 0, "", "cannot be read");
   if (std::size_t nul = text.find('\0'); nul != std::string::npos) {
     int line = 1;
     for (std::size_t i = 0; i < nul; ++i) line += text[i] == '\n';
