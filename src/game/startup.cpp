@@ -39,19 +39,16 @@ void Form1::loadpictures() {
       tk::endNow();
     }
   };
-  character1pic[1] = load("/picture/tessalyl.bmp");
-  character1pic[2] = load("/picture/tessaly.bmp");
-  character1pic[3] = load("/picture/tessalyr.bmp");
-  character2pic[1] = load("/picture/vorlanel.bmp");
-  character2pic[2] = load("/picture/vorlane.bmp");
-  character2pic[3] = load("/picture/vorlaner.bmp");
-  sheeppics[1] = load("/picture/sheepl.bmp");
-  sheeppics[2] = load("/picture/sheepr.bmp");
-  enemypics[1] = load("/picture/quenna.bmp");
-  enemypics[2] = load("/picture/quenna_in_shock.bmp");
-  bigstarpics[1] = load("/picture/bigstar_yellow.bmp");
-  bigstarpics[2] = load("/picture/bigstar_red.bmp");
-  bigstarpics[3] = load("/picture/bigstar_green.bmp");
+  const std::pair<tk::PicturePtr*, const char*> table[] = {
+      {&character1pic[1], "/picture/tessalyl.bmp"},      {&character1pic[2], "/picture/tessaly.bmp"},
+      {&character1pic[3], "/picture/tessalyr.bmp"},      {&character2pic[1], "/picture/vorlanel.bmp"},
+      {&character2pic[2], "/picture/vorlane.bmp"},       {&character2pic[3], "/picture/vorlaner.bmp"},
+      {&sheeppics[1], "/picture/sheepl.bmp"},            {&sheeppics[2], "/picture/sheepr.bmp"},
+      {&enemypics[1], "/picture/quenna.bmp"},            {&enemypics[2], "/picture/quenna_in_shock.bmp"},
+      {&bigstarpics[1], "/picture/bigstar_yellow.bmp"},  {&bigstarpics[2], "/picture/bigstar_red.bmp"},
+      {&bigstarpics[3], "/picture/bigstar_green.bmp"},
+  };
+  for (auto [field, file] : table) *field = load(file);
 }
 
 void Form1::fillcharacters() {
