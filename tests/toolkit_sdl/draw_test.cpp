@@ -106,8 +106,10 @@ TEST_F(Scene, ShapeFillBorderAndBackStyles) {
   } cases[] = {
       {"outline only", tk::Shape::Rectangle, tk::Shape::FillTransparent, 1, tk::Shape::Transparent, White, Back},
       {"solid, no border", tk::Shape::Rectangle, tk::Shape::FillSolid, 0, tk::Shape::Transparent, Red, Red},
-      {"opaque back behind a hollow circle", tk::Shape::Circle, tk::Shape::FillTransparent, 1, tk::Shape::Opaque,
-       rgb(0, 200, 0), rgb(0, 200, 0)},
+      // The back fills the figure, not its box: the box's corner stays the window's.
+      {"opaque back inside a hollow circle", tk::Shape::Circle, tk::Shape::FillTransparent, 1, tk::Shape::Opaque,
+       Back, rgb(0, 200, 0)},
+      {"solid fill over an opaque back", tk::Shape::Circle, tk::Shape::FillSolid, 1, tk::Shape::Opaque, Back, Red},
       {"nothing at all", tk::Shape::Circle, tk::Shape::FillTransparent, 0, tk::Shape::Transparent, Back, Back},
   };
   for (const Case& k : cases) {

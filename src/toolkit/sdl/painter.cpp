@@ -270,9 +270,9 @@ void Painter::sweepTexts() {
 void Painter::drawShape(const Shape& s, int ox, int oy, const SDL_Rect& clip) {
   SDL_Rect r = box(ox, oy, s);
   if (!clipTo(intersect(r, clip))) return;
-  if (s.BackStyle == Shape::Opaque) fill(r, s.BackColor);
-  bool filled = s.FillStyle == Shape::FillSolid, bordered = s.BorderStyle != 0;
-  if (!filled && !bordered) return;
+  // An opaque back fills the figure itself, not its box: a circle stays round.
+  bool inside = s.FillStyle == Shape::FillSolid || s.BackStyle == Shape::Opaque, bordered = s.BorderStyle != 0;
+  if (!inside && !bordered) return;
   SDL_Rect f = r;
   if (s.Style == Shape::Square || s.Style == Shape::Circle) {
     // The largest square or circle centred in the box.
@@ -280,21 +280,26 @@ void Painter::drawShape(const Shape& s, int ox, int oy, const SDL_Rect& clip) {
     f = SDL_Rect{r.x + (r.w - d) / 2, r.y + (r.h - d) / 2, d, d};
   }
   if (s.Style == Shape::Rectangle || s.Style == Shape::Square) {
-    if (filled) fill(f, s.FillColor);
+    if (inside) fill(f, interior(s));
     if (bordered) outline(f, s.BorderColor);
     return;
   }
   if (SDL_Texture* t = figure(f.w, f.h, s)) SDL_RenderCopy(renderer_, t, nullptr, &f);
 }
 
+// A solid fill covers the back; the back shows only through a transparent fill.
+Colour Painter::interior(const Shape& s) {
+  return s.FillStyle == Shape::FillSolid ? s.FillColor : s.BackColor;
+}
+
 SDL_Texture* Painter::figure(int w, int h, const Shape& s) {
   if (w <= 0 || h <= 0) return nullptr;
-  bool filled = s.FillStyle == Shape::FillSolid, bordered = s.BorderStyle != 0;
+  bool filled = s.FillStyle == Shape::FillSolid || s.BackStyle == Shape::Opaque, bordered = s.BorderStyle != 0;
   key_.clear();
   put(key_, w);
   put(key_, h);
   put(key_, char(filled | (bordered << 1)));
-  put(key_, filled ? s.FillColor : 0u);
+  put(key_, filled ? interior(s) : 0u);
   put(key_, bordered ? s.BorderColor : 0u);
   auto it = figures_.find(key_);
   if (it != figures_.end()) return it->second.texture;
@@ -305,7 +310,7 @@ SDL_Texture* Painter::figure(int w, int h, const Shape& s) {
   if (!surf) return nullptr;
   const double rx = w / 2.0, ry = h / 2.0;
   const double ix = rx - 1, iy = ry - 1;
-  const std::uint32_t fillPx = argb(s.FillColor), borderPx = argb(s.BorderColor);
+  const std::uint32_t fillPx = argb(interior(s)), borderPx = argb(s.BorderColor);
   for (int y = 0; y < h; ++y) {
     auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surf->pixels) + y * surf->pitch);
     double dy = y + 0.5 - ry;

@@ -59,6 +59,7 @@ class Painter {
 
   const Text& text(const std::string& caption, const Font& font, Colour colour, int wrap, int align);
   SDL_Texture* figure(int w, int h, const Shape& s);
+  static Colour interior(const Shape& s);
   SDL_Texture* picture(const PicturePtr& p);
   void fill(const SDL_Rect& r, Colour c);
   void outline(const SDL_Rect& r, Colour c);
