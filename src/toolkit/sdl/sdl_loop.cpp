@@ -127,8 +127,14 @@ void SdlLoop::openWindow() {
   sdlWindow_ = SDL_CreateWindow(shownCaption_.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, shownW_,
                                 shownH_, SDL_WINDOW_HIDDEN);
   if (!sdlWindow_) throw DisplayError(std::string("cannot open the game window: ") + SDL_GetError());
-  renderer_ = SDL_CreateRenderer(sdlWindow_, -1, 0);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(sdlWindow_, -1, SDL_RENDERER_SOFTWARE);
+  // SDL's own software renderer on the window's framebuffer: the frame is small, it costs a
+  // few per cent of a core where OpenGL would be a software rasteriser costing ten times that,
+  // and the screen shows exactly what frame captures show. SDL_RENDER_DRIVER picks another.
+  if (!SDL_getenv("SDL_RENDER_DRIVER")) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer_ = SDL_CreateRenderer(sdlWindow_, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!renderer_) renderer_ = SDL_CreateRenderer(sdlWindow_, -1, 0);
   if (!renderer_) throw DisplayError(std::string("cannot draw in the game window: ") + SDL_GetError());
   painter_ = std::make_unique<Painter>(renderer_);
   SDL_DisplayMode mode;
