@@ -43,4 +43,9 @@ if(QV_TESTS)
   add_test(NAME game_screenshots_xvfb
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/screenshots.sh ${QV_PROGRAM_DIR})
   set_tests_properties(game_screenshots_xvfb PROPERTIES TIMEOUT 60)
+  # With no display the game says so and ends instead of running with no window.
+  add_test(NAME game_without_display
+    COMMAND env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy $<TARGET_FILE:quorvale>)
+  set_tests_properties(game_without_display PROPERTIES TIMEOUT 20
+    PASS_REGULAR_EXPRESSION "cannot open the game window: no display is available")
 endif()

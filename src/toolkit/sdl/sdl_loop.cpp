@@ -45,6 +45,13 @@ void SdlLoop::run() {
       throw DisplayError(std::string("cannot open the game window: no display is available (") + SDL_GetError() +
                          "); start the game inside a graphical session");
     videoUp_ = true;
+    // With no display SDL falls back to drawing nowhere; a player would wait on a window
+    // that never shows. Only a driver asked for by name may be one without a screen.
+    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && *asked))
+      throw DisplayError("cannot open the game window: no display is available; start the game inside a "
+                         "graphical session");
   }
   load();
   openWindow();
