@@ -249,22 +249,19 @@ void Form1::design() {
 }
 
 void Form1::designPictures() {
+  auto every = [](auto& images, const tk::PicturePtr& pic) {
+    for (tk::Image& im : images) im.setPicture(pic);
+  };
   titlepic_ = picture("/picture/title.bmp");
   Mainbox.Picture = titlepic_;
   auto portrait = picture("/picture/tessalyl.bmp");
   characterpic.setPicture(portrait);
   playercover.setPicture(portrait);
   dulbo.setPicture(picture("/picture/quenna.bmp"));
-  auto sheepPic = picture("/picture/sheepl.bmp");
-  for (auto& s : sheeps) s.setPicture(sheepPic);
-  auto starPic = picture("/picture/star.bmp");
-  for (auto& s : star) s.setPicture(starPic);
-  auto grassPic = picture("/picture/grass.bmp");
-  for (auto& g : grass) g.setPicture(grassPic);
-  auto bigPic = picture("/picture/bigstar_yellow.bmp");
-  for (auto& b : bigstar) b.setPicture(bigPic);
-  auto spellcard = picture("/picture/spellcard.bmp");
-  for (auto& b : i_bomb) b.setPicture(spellcard);
-  auto life = picture("/picture/life.bmp");
-  for (auto& l : i_life) l.setPicture(life);
+  every(sheeps, picture("/picture/sheepl.bmp"));
+  every(star, picture("/picture/star.bmp"));
+  every(grass, picture("/picture/grass.bmp"));
+  every(bigstar, picture("/picture/bigstar_yellow.bmp"));
+  every(i_bomb, picture("/picture/spellcard.bmp"));
+  every(i_life, picture("/picture/life.bmp"));
 }
