@@ -62,6 +62,10 @@ Fonts::~Fonts() {
 }
 
 Fonts& Fonts::shared() {
+  // Fontconfig's own tables go last, after the fonts of the run are closed.
+  static struct Finish {
+    ~Finish() { FcFini(); }
+  } finish;
   static Fonts fonts;
   return fonts;
 }
