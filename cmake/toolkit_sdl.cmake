@@ -14,7 +14,7 @@ if(QV_TESTS)
     tests/toolkit_sdl/fonts_keys_test.cpp
     tests/toolkit_sdl/loop_test.cpp)
   target_link_libraries(toolkit_sdl_tests PRIVATE qv_toolkit_sdl GTest::gtest_main)
-  gtest_discover_tests(toolkit_sdl_tests)
+  gtest_discover_tests(toolkit_sdl_tests PROPERTIES ENVIRONMENT "${QV_LSAN_OPTIONS}")
 endif()
 
 if(QV_TESTS)
@@ -22,7 +22,7 @@ if(QV_TESTS)
   target_link_libraries(qv_keylog PRIVATE qv_toolkit_sdl)
   add_test(NAME toolkit_sdl_keys_xvfb
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/toolkit_sdl/keys_xvfb.sh $<TARGET_FILE:qv_keylog>)
-  set_tests_properties(toolkit_sdl_keys_xvfb PROPERTIES TIMEOUT 60)
+  set_tests_properties(toolkit_sdl_keys_xvfb PROPERTIES TIMEOUT 60 ENVIRONMENT "${QV_LSAN_OPTIONS}")
 endif()
 
 if(QV_BENCH)
