@@ -188,16 +188,25 @@ TEST_F(Loop, FrameOfTheRunningWindowCanBeCaptured) {
 }
 
 TEST_F(Loop, NoDisplayIsAClearErrorBeforeLoad) {
-  setenv("SDL_VIDEODRIVER", "x11", 1);
-  Probe w;
-  tk::sdl::SdlLoop loop(w);
-  try {
-    loop.run();
-    ADD_FAILURE() << "a window opened with no display";
-  } catch (const tk::sdl::DisplayError& e) {
-    EXPECT_NE(std::string(e.what()).find("no display"), std::string::npos) << e.what();
+  // Asked for X with no server; and asked for nothing, where SDL would fall back to drawing
+  // nowhere (a console with a graphics device could really show one, so not there).
+  std::vector<const char*> drivers{"x11"};
+  if (!std::filesystem::exists("/dev/dri")) drivers.push_back(nullptr);
+  for (const char* driver : drivers) {
+    if (driver)
+      setenv("SDL_VIDEODRIVER", driver, 1);
+    else
+      unsetenv("SDL_VIDEODRIVER");
+    Probe w;
+    tk::sdl::SdlLoop loop(w);
+    try {
+      loop.run();
+      ADD_FAILURE() << "a window opened with no display, driver " << (driver ? driver : "by default");
+    } catch (const tk::sdl::DisplayError& e) {
+      EXPECT_NE(std::string(e.what()).find("no display"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(w.log.empty());
   }
-  EXPECT_TRUE(w.log.empty());
 }
 
 }  // namespace
