@@ -4,6 +4,16 @@
 #include <algorithm>
 
 namespace tk {
+namespace {
+
+// Counts a handler as running for as long as it runs, exceptions included.
+struct Inside {
+  explicit Inside(int& depth) : d(depth) { ++d; }
+  ~Inside() { --d; }
+  int& d;
+};
+
+}  // namespace
 
 void VirtualLoop::start() { load(); }
 
@@ -17,23 +27,22 @@ void VirtualLoop::runPending() {
   while (!pending_.empty() && pending_.front().at <= now_) {
     auto fn = std::move(pending_.front().fn);
     pending_.pop_front();
-    ++depth_;
-    struct Leave {
-      int& d;
-      ~Leave() { --d; }
-    } leave{depth_};
+    Inside inside(depth_);
     fn();
   }
 }
 
-void VirtualLoop::pressKey(int keyCode, int shift) {
-  at(now_, [this, keyCode, shift] { keyDown(keyCode, shift); });
+void VirtualLoop::post(std::function<void()> event) {
+  at(now_, std::move(event));
   if (depth_ == 0) doEvents();
 }
 
+void VirtualLoop::pressKey(int keyCode, int shift) {
+  post([this, keyCode, shift] { keyDown(keyCode, shift); });
+}
+
 void VirtualLoop::releaseKey(int keyCode, int shift) {
-  at(now_, [this, keyCode, shift] { keyUp(keyCode, shift); });
-  if (depth_ == 0) doEvents();
+  post([this, keyCode, shift] { keyUp(keyCode, shift); });
 }
 
 void VirtualLoop::close() {
@@ -44,11 +53,7 @@ void VirtualLoop::close() {
 
 void VirtualLoop::doEvents() {
   runPending();
-  ++depth_;
-  struct Leave {
-    int& d;
-    ~Leave() { --d; }
-  } leave{depth_};
+  Inside inside(depth_);
   runDueTimers();
 }
 

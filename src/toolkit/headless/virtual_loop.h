@@ -42,6 +42,8 @@ class VirtualLoop : public EventLoop {
     std::function<void()> fn;
   };
   void runPending();
+  // An outside event now: handled at once, or when the running handler lets events run.
+  void post(std::function<void()> event);
   std::int64_t now_ = 0;
   std::deque<Pending> pending_;
   int depth_ = 0;  // handlers running, so key events wait for a doEvents
