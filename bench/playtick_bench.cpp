@@ -8,7 +8,7 @@ namespace {
 
 void BM_PlayTickLunatic(benchmark::State& state) {
   qv::ClockRandom rnd;
-  Form1 form(FormServices{QV_DATA_DIR, &rnd, nullptr});
+  Form1 form(FormServices{QV_DATA_DIR, &rnd, nullptr, nullptr, nullptr, nullptr, {}});
   tk::VirtualLoop loop(form);
   loop.start();
   form.difficult = 3;

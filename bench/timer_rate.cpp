@@ -75,7 +75,7 @@ Result measure(Bench& w, int seconds, const std::function<void()>& work) {
     if (t >= seconds * 1000LL) {
       r.wall = double(t) / 1000.0;
       r.cpu = cpuSeconds() - cpu0;
-      tk::endNow();
+      tk::endNow(0);
     }
     ++r.ticks;
     ++r.perSecond[std::size_t(t / 1000)];

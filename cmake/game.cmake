@@ -1,14 +1,8 @@
 # The game: the window with every rule of play, and the executable.
-add_library(qv_game STATIC
-  src/game/form1.cpp
-  src/game/design.cpp
-  src/game/startup.cpp
-  src/game/screens.cpp
-  src/game/music.cpp
-  src/game/bullets.cpp
-  src/game/playtick.cpp
-  src/game/random.cpp)
-target_link_libraries(qv_game PUBLIC qv_toolkit qv_mci)
+# One file per topic; a new topic's file joins by being there.
+file(GLOB QV_GAME_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/game/*.cpp)
+add_library(qv_game STATIC ${QV_GAME_SOURCES})
+target_link_libraries(qv_game PUBLIC qv_toolkit qv_mci qv_digest qv_net)
 
 # The build folder is the program folder: the data go beside the executable.
 add_custom_target(qv_data ALL
@@ -16,10 +10,8 @@ add_custom_target(qv_data ALL
   COMMENT "Copying the game data beside the executable")
 
 if(QV_TESTS)
-  add_executable(game_tests
-    tests/game/bullets_test.cpp
-    tests/game/screens_test.cpp
-    tests/game/startup_test.cpp)
+  file(GLOB QV_GAME_TESTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/game/*_test.cpp)
+  add_executable(game_tests ${QV_GAME_TESTS})
   target_include_directories(game_tests PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_definitions(game_tests PRIVATE QV_DATA_DIR="${PROJECT_SOURCE_DIR}/data")
   target_link_libraries(game_tests PRIVATE qv_game GTest::gtest_main)

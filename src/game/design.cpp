@@ -241,6 +241,7 @@ void Form1::design() {
   Timer1.onTimer = [this] { Timer1_Timer(); };
   Timer2.Interval = 70;
   Timer2.Enabled = false;
+  Timer2.onTimer = [this] { Timer2_Timer(); };
   Timer3.Interval = 50;
   Timer3.onTimer = [this] { Timer3_Timer(); };
   Timer4.Interval = 800;

@@ -8,19 +8,27 @@
 #include <string>
 
 #include "game/character.h"
+#include "game/clock.h"
 #include "game/danmaku.h"
 #include "game/random.h"
+#include "platform/settings.h"
 #include "toolkit/window.h"
 
 namespace qv {
 class Mci;
-}
+class md5;
+class XmlHttp;
+}  // namespace qv
 
 // What the window needs from outside, handed in so tests can replace it.
 struct FormServices {
   std::string programFolder;  // without a trailing separator
   qv::Random* random = nullptr;
   qv::Mci* mci = nullptr;
+  qv::Clock* clock = nullptr;
+  qv::md5* digest = nullptr;     // becomes md5obj at the first start-up step
+  qv::XmlHttp* http = nullptr;   // becomes xmlhttp after the data-file checks
+  qv::Settings settings;         // read before the window is made
 };
 
 class Form1 : public tk::Window {
@@ -31,9 +39,41 @@ class Form1 : public tk::Window {
   // ---- Events ----
   void Load() override;
   void Unload() override;
+  void KeyDown(int KeyCode, int Shift) override;
+  void KeyUp(int KeyCode, int Shift) override;
   void Timer1_Timer();
+  void Timer2_Timer();
   void Timer3_Timer();
   void Timer4_Timer();
+
+  // ---- Keys (keys.cpp: the dispatch and the play screen; menus.cpp: the other screens) ----
+  void downhandle(int Keycode, int shift);
+  void uphandle(int Keycode, int shift);
+  void playkeydown(int Keycode, int shift);
+  void playkeyup(int Keycode, int shift);
+  void menukeydown(int Keycode, int shift);  // every screen but play and game over
+  void gameoverkeyup(int Keycode, int shift);
+  void changeCharacter(const std::string& direct);
+
+  // ---- Start-up checks and player name (checks.cpp) ----
+  void startupchecks();   // md5obj, the two lists and their digests, the first 20 resources
+  void readplayername();  // NAME.DAT and the placeholder
+
+  // ---- A game (newgame.cpp, gameover.cpp, records.cpp, upload.cpp) ----
+  void gamestart();
+  void gameoversequence();  // final score, game-over screen, gameover
+  void gameover();
+  void appendrecord();
+  void loadrecord();
+  void scoreupload();
+
+  // ---- Death (death.cpp) ----
+  void die();
+
+  // ---- Shots, boss, spell cards (shots.cpp, boss.cpp, spellcards.cpp) ----
+  void playershoot(const std::string& mode);
+  void enemyrndmove();
+  void vorlanespell(std::int16_t& I);
 
   // ---- Screens ----
   void showactivity(tk::PictureBox& activity);
@@ -50,9 +90,36 @@ class Form1 : public tk::Window {
   tk::Colour bulletcolor();  // one draw from the bullet colour table
   double Rnd() { return services_.random->next(); }
 
-  // ---- Play tick steps ----
-  void firecounter();
-  void enemybullets();
+  // ---- Play tick steps, in the order of the tick (playtick.cpp) ----
+  void invinciblecount();    // 1   death.cpp
+  void enemymarker();        // 2   boss.cpp
+  void firecounter();        // 3   bullets.cpp
+  void enemybullets();       // 4   bullets.cpp
+  void bigstars();           // 5   spellcards.cpp
+  void freezewave();         // 6   freezewave.cpp
+  void spriteframe();        // 7   player.cpp
+  void playershots();        // 8   shots.cpp
+  void setkeyshift();        // 9   player.cpp
+  void fieldedges();         // 10  player.cpp
+  void moveplayer();         // 11  player.cpp
+  void gameovertest();       // 12  gameover.cpp
+  void framerate();          // 13  newgame.cpp
+  void countshoot();         // 14  shots.cpp
+  void bosscontact();        // 14  boss.cpp
+  void volley();             // 15  shots.cpp
+  void hpbar();              // 16  boss.cpp
+  void knockout();           // 17  boss.cpp
+  void stun();               // 18  boss.cpp
+  void startspell();         // 19  spellcards.cpp
+  void runspell();           // 20  spellcards.cpp
+  void sheepenter();         // 21  sheep.cpp
+  void sheepmove();          // 22  sheep.cpp
+  void counterbomb();        // 23  death.cpp
+  void wander();             // 24  boss.cpp
+  void showicons();          // 25  newgame.cpp
+  void counttick();          // 26  player.cpp
+  void showsheeplabel();     // 26  newgame.cpp
+  void pausestep();          // 27  keys.cpp
 
   // ================= Controls =================
   // Screen boxes and the strip under the field.
@@ -163,6 +230,8 @@ class Form1 : public tk::Window {
   std::array<tk::PicturePtr, 4> character1pic, character2pic, bigstarpics;
   std::array<tk::PicturePtr, 3> enemypics, sheeppics;
   std::array<std::string, 5> manualtext;
+  qv::md5* md5obj = nullptr;
+  qv::XmlHttp* xmlhttp = nullptr;
   std::string playername;
   std::array<std::string, 301> filenames, filemd5s;
   std::array<std::string, 101> recordline;
@@ -174,6 +243,8 @@ class Form1 : public tk::Window {
   std::int16_t j = 0;
 
   const std::string& programFolder() const { return services_.programFolder; }
+  const qv::Settings& settings() const { return services_.settings; }
+  qv::Clock& clock() const { return *services_.clock; }
 
  private:
   void design();            // every control of the window's design

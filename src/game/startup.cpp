@@ -4,6 +4,9 @@
 #include "toolkit/app.h"
 
 void Form1::Load() {
+  startupchecks();
+  xmlhttp = services_.http;
+  readplayername();
   for (auto& b : bigstar) b.Visible = false;
   rankbox.Picture = titlepic_;
   Manualbox.Picture = titlepic_;
@@ -36,7 +39,7 @@ void Form1::loadpictures() {
       return picture(file);
     } catch (const tk::PictureError& e) {
       msgBox(texts::cannotloadpicture(e.path(), e.reason()));
-      tk::endNow();
+      tk::endNow(1);
     }
   };
   const std::pair<tk::PicturePtr*, const char*> table[] = {

@@ -8,7 +8,7 @@
 
 namespace tk {
 
-void endNow() { throw EndProgram{}; }
+void endNow(int status) { throw EndProgram{status}; }
 
 std::string programFolder() {
   char buf[PATH_MAX];

@@ -6,13 +6,19 @@
 #include <string>
 #include <vector>
 
+#include "digest/md5.h"
 #include "game/form1.h"
 #include "platform/mci.h"
+#include "platform/xmlhttp.h"
 #include "toolkit/headless/virtual_loop.h"
 
 struct Game {
   qv::ScriptedRandom rnd;
   qv::RecordingMci music;
+  qv::SettableClock clock;
+  qv::md5 digest;
+  qv::RecordingXmlHttp http;
+  qv::Settings settings;
   std::unique_ptr<Form1> form;
   std::unique_ptr<tk::VirtualLoop> loop;
 
@@ -20,7 +26,7 @@ struct Game {
 
   // Builds the window and runs its Load event; every start-up draw gives `startupDraw`.
   void start(double startupDraw = 0.0) {
-    form = std::make_unique<Form1>(FormServices{folder_, &rnd, &music});
+    form = std::make_unique<Form1>(services());
     loop = std::make_unique<tk::VirtualLoop>(*form);
     rnd.fallback = startupDraw;
     loop->start();
@@ -38,6 +44,10 @@ struct Game {
     f.fireinterval = std::int16_t(5 - rank);
     f.nextbomb = 20 + rank;
     f.firetick = 0;
+  }
+
+  FormServices services() {
+    return FormServices{folder_, &rnd, &music, &clock, &digest, &http, settings};
   }
 
  private:

@@ -99,7 +99,7 @@ TEST(BrokenPicture, MessageNamingTheFileThenTheEnd) {
     if (c.content) std::ofstream(broken) << c.content;
     qv::ScriptedRandom rnd;
     qv::RecordingMci music;
-    Form1 form(FormServices{dir.string(), &rnd, &music});
+    Form1 form(FormServices{dir.string(), &rnd, &music, nullptr, nullptr, nullptr, {}});
     tk::VirtualLoop loop(form);
     EXPECT_THROW(loop.start(), tk::EndProgram);
     ASSERT_EQ(loop.messages.size(), 1u);

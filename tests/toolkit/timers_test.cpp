@@ -100,7 +100,7 @@ TEST_F(Fixture, EndAtOnceFromAHandlerRunsNothingAfterIt) {
   int after = 0, others = 0;
   t1.Interval = 10;
   t1.onTimer = [&] {
-    tk::endNow();
+    tk::endNow(0);
     ++after;
   };
   t2.Interval = 10;

@@ -116,7 +116,7 @@ TEST_F(Loop, EndingAtOnceLeavesRunUntouchedWithoutUnload) {
   {
     Probe w;
     tk::sdl::SdlLoop loop(w);
-    w.onLoad = [] { tk::endNow(); };
+    w.onLoad = [] { tk::endNow(0); };
     EXPECT_THROW(loop.run(), tk::EndProgram);
     EXPECT_EQ(w.log, (std::vector<std::string>{"Load, hidden"}));
   }
@@ -126,7 +126,7 @@ TEST_F(Loop, EndingAtOnceLeavesRunUntouchedWithoutUnload) {
     w.onLoad = [&] { w.tick.Enabled = true; };
     int after = 0;
     w.tick.onTimer = [&] {
-      tk::endNow();
+      tk::endNow(0);
       ++after;
     };
     EXPECT_THROW(loop.run(), tk::EndProgram);
@@ -165,7 +165,7 @@ TEST_F(Loop, MessageBoxWithNowhereToShowItGoesToStderr) {
   tk::sdl::SdlLoop loop(w);
   w.onLoad = [&] {
     w.msgBox("无法读取图片文件");  // before the window exists
-    tk::endNow();
+    tk::endNow(0);
   };
   ::testing::internal::CaptureStderr();
   EXPECT_THROW(loop.run(), tk::EndProgram);

@@ -86,7 +86,7 @@ void SdlLoop::doEvents() {
     closed_ = true;
     window().Unload();
     closeWindow();
-    throw EndProgram{};
+    throw EndProgram{0};  // closed by the player
   }
   if (runDueTimers()) dirty_ = true;
   frame();
