@@ -66,6 +66,8 @@ class Form1 : public tk::Window {
   void appendrecord();
   void loadrecord();
   void scoreupload();
+  // Z on the character screen: the character chosen, the play screen, the new game (menus.cpp).
+  void choosecharacter();
 
   // ---- Death (death.cpp) ----
   void die();
@@ -237,6 +239,10 @@ class Form1 : public tk::Window {
   std::array<std::string, 101> recordline;
   double uploadstart = 0, uploadnow = 0;  // date-times, in days
   std::string uploadurl;
+  // One game-over sequence at a time; a game start chosen while one waits is held until it
+  // has ended: heldstart keeps the characterindex chosen, 0 when none is held.
+  bool gameoverrunning = false;
+  std::int64_t heldstart = 0;
 
   // The window's shared loop counters.
   std::int64_t i = 0;

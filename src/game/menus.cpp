@@ -4,3 +4,4 @@
 void Form1::menukeydown(int, int) {}
 void Form1::gameoverkeyup(int, int) {}
 void Form1::changeCharacter(const std::string&) {}
+void Form1::choosecharacter() {}
