@@ -39,7 +39,7 @@ TEST_F(Startup, WindowAsFirstShown) {
 
 TEST_F(Startup, TitleMusicIsPlayingBeforeTheWindowIsShown) {
   start();
-  std::string dir = QV_DATA_DIR;
+  std::string dir = folder();
   EXPECT_EQ(music.commands(), (std::vector<std::string>{"open " + dir + "/BGM/main.mid alias cover",
                                                       "open " + dir + "/BGM/dulbo.mid alias dulbo",
                                                       "play cover"}));
