@@ -1,14 +1,37 @@
 // One play tick on the hardest rank with every bullet slot live and the hit box in the field.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "digest/md5.h"
 #include "game/form1.h"
 #include "toolkit/headless/virtual_loop.h"
 
 namespace {
 
+// A program folder of the benchmark's own: the shipped data with a player name set.
+std::string programFolder() {
+  namespace fs = std::filesystem;
+  static const fs::path dir = [] {
+    fs::path d = fs::temp_directory_path() / ("qv_bench_" + std::to_string(::getpid()));
+    fs::remove_all(d);
+    fs::copy(QV_DATA_DIR, d, fs::copy_options::recursive);
+    std::ofstream(d / "NAME.DAT", std::ios::binary) << "bench\r\n";
+    std::atexit([] { std::error_code ec; fs::remove_all(fs::temp_directory_path() / ("qv_bench_" + std::to_string(::getpid())), ec); });
+    return d;
+  }();
+  return dir.string();
+}
+
 void BM_PlayTickLunatic(benchmark::State& state) {
   qv::ClockRandom rnd;
-  Form1 form(FormServices{QV_DATA_DIR, &rnd, nullptr, nullptr, nullptr, nullptr, {}});
+  qv::md5 digest;
+  Form1 form(FormServices{programFolder(), &rnd, nullptr, nullptr, &digest, nullptr, {}});
   tk::VirtualLoop loop(form);
   loop.start();
   form.difficult = 3;

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-# Writes the game's pictures (data/picture/*.bmp) and music (data/BGM/*.mid), the same bytes on every run.
+# Writes the game's pictures (data/picture/*.bmp), music (data/BGM/*.mid), the two resource lists
+# (data/filename.dat, data/filemd5.dat) and the header with the lists' digests, the same bytes on every run.
 import argparse
 import os
 import sys
@@ -11,6 +12,7 @@ sys.dont_write_bytecode = True  # leave no cache files beside the sources
 import boss        # noqa: E402
 import characters  # noqa: E402
 import items       # noqa: E402
+import lists       # noqa: E402
 import title       # noqa: E402
 import tunes       # noqa: E402
 from raster import bmp_bytes  # noqa: E402
@@ -47,17 +49,29 @@ def build():
     return files
 
 
+def outputs(data_dir, header_path):
+    """Every file to write as {full path: bytes}: the art and music, the lists, the header."""
+    files = build()
+    listed, header = lists.build(files)
+    files.update(listed)
+    out = {os.path.join(data_dir, rel): data for rel, data in files.items()}
+    out[header_path] = header
+    return out
+
+
 def main():
     parser = argparse.ArgumentParser(description='Write the pictures and music of the game.')
     parser.add_argument('--data', default=os.path.join(os.path.dirname(HERE), 'data'),
                         help='the data folder to write into (default: the repository\'s data/)')
+    parser.add_argument('--header', default=os.path.join(os.path.dirname(HERE), 'src', 'game', 'listdigests.h'),
+                        help='the header of the list digests (default: the repository\'s src/game/listdigests.h)')
     parser.add_argument('--check', action='store_true',
                         help='write nothing; fail if any file differs from what would be written')
     args = parser.parse_args()
 
     stale = []
-    for rel, data in build().items():
-        path = os.path.join(args.data, rel)
+    for path, data in sorted(outputs(args.data, args.header).items()):
+        rel = os.path.relpath(path)
         try:
             with open(path, 'rb') as f:
                 same = f.read() == data
@@ -67,7 +81,7 @@ def main():
             continue
         stale.append(rel)
         if not args.check:
-            os.makedirs(os.path.dirname(path), exist_ok=True)
+            os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
             with open(path, 'wb') as f:
                 f.write(data)
     if args.check:

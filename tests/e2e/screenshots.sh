@@ -4,12 +4,14 @@
 set -euo pipefail
 build=$1
 . "$(dirname "$0")/xvfb.sh"
+. "$(dirname "$0")/programfolder.sh"
 qv_start_xvfb
+folder=$(qv_program_folder "$build" tester)
 
 export SDL_AUDIODRIVER=dummy
-"$build/quorvale" >"$build/e2e_game.log" 2>&1 &
+"$folder/quorvale" >"$build/e2e_game.log" 2>&1 &
 game=$!
-trap 'kill $game 2>/dev/null; kill $QV_XVFB_PID 2>/dev/null' EXIT
+trap 'kill $game 2>/dev/null; kill $QV_XVFB_PID 2>/dev/null; rm -rf "$folder"' EXIT
 
 # The window shows at once; the splash lasts four ticks of 800 ms.
 for _ in $(seq 50); do

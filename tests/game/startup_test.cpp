@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <utility>
 
 #include "tests/game/fixture.h"
 #include "toolkit/app.h"
@@ -82,32 +84,47 @@ TEST_F(Startup, CharactersAsMade) {
   EXPECT_EQ(f.nowcharacter, nullptr);
 }
 
-// A copy of the program folder with one picture missing or broken: a message naming the
-// file, then the end, with nothing after it run.
+// A picture that goes bad after the start-up checks have passed them (they cover what ships,
+// but a disk can still fail): a message naming the file, then the end, with nothing after it
+// run. The music opens between the checks and the pictures, so a music device of the test's
+// own breaks the picture there.
 TEST(BrokenPicture, MessageNamingTheFileThenTheEnd) {
   struct Case {
     const char* what;
     const char* content;  // nullptr: the file is missing
   } cases[] = {{"missing", nullptr}, {"not a picture", "hello"}, {"truncated", "BM\x10\0\0\0"}};
-  fs::path dir = fs::temp_directory_path() / ("qv_broken_" + std::to_string(::getpid()));
+  struct Saboteur final : qv::Mci {
+    std::function<void()> once;
+    void send(const std::string&) override {
+      if (once) std::exchange(once, nullptr)();
+    }
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    fs::remove_all(dir);
-    fs::copy(QV_DATA_DIR, dir, fs::copy_options::recursive);
-    fs::path broken = dir / "picture" / "quenna_in_shock.bmp";
-    fs::remove(broken);
-    if (c.content) std::ofstream(broken) << c.content;
-    qv::ScriptedRandom rnd;
-    qv::RecordingMci music;
-    Form1 form(FormServices{dir.string(), &rnd, &music, nullptr, nullptr, nullptr, {}});
+    Game g;
+    fs::path broken = fs::path(g.folder()) / "picture" / "quenna_in_shock.bmp";
+    Saboteur music;
+    music.once = [&] {
+      fs::remove(broken);
+      if (c.content) std::ofstream(broken) << c.content;
+    };
+    FormServices services = g.services();
+    services.mci = &music;
+    Form1 form(services);
     tk::VirtualLoop loop(form);
-    EXPECT_THROW(loop.start(), tk::EndProgram);
+    int status = 0;
+    try {
+      loop.start();
+    } catch (const tk::EndProgram& end) {
+      status = end.status;
+    }
+    EXPECT_NE(status, 0);
+    EXPECT_EQ(music.once, nullptr) << "the checks refused before the music was opened";
     ASSERT_EQ(loop.messages.size(), 1u);
     EXPECT_NE(loop.messages[0].find(broken.string()), std::string::npos) << loop.messages[0];
     EXPECT_EQ(form.enemyshapes[1], nullptr);
-    EXPECT_EQ(rnd.seeds, 0);
+    EXPECT_EQ(g.rnd.seeds, 0);
   }
-  fs::remove_all(dir);
 }
 
 }  // namespace
