@@ -267,6 +267,7 @@ class Form1 : public tk::Window {
   void fillcharacters();
   void namecharacters();
   void buildmanual();
+  void showcharacter();  // the character screen shows nowcharacter (menus.cpp)
   void loadpictures();
   tk::PicturePtr picture(const std::string& file);  // program folder + file
   void mci(const std::string& command);
