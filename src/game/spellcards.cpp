@@ -42,17 +42,17 @@ void Form1::bigstars() {
 void Form1::startspell() {
   if (!bombrequest) return;
   bombrequest = false;
-  if (nowcharacter->name() == "Tessaly") {
+  if (playing("Tessaly")) {
     bomb.Visible = true;
     bombtime = 50;
     bomb.Move(float(centrex(player)), float(centrey(player)), 255, 255);
   }
-  if (nowcharacter->name() == "Vorlane") bombtime = 191;
+  if (playing("Vorlane")) bombtime = 191;
 }
 
 void Form1::runspell() {
   if (bombtime <= 0) return;
-  if (nowcharacter->name() == "Tessaly") {
+  if (playing("Tessaly")) {
     bombtime = bombtime - 1;
     double grown = 120.0 * double(51 - bombtime);
     bomb.Move(float(centrex(player) - grown), float(centrey(player) - grown), bomb.Width + 240,
@@ -63,7 +63,7 @@ void Form1::runspell() {
     for (i = 1; i <= bulletcount; ++i)
       if (collisionjudge(*enemyshapes[i], bomb)) enemyshapes[i]->Visible = false;
   }
-  if (nowcharacter->name() == "Vorlane") {
+  if (playing("Vorlane")) {
     bombtime = bombtime - 1;
     if (bombtime % 10 == 0 && bombtime > 9) {
       std::int16_t I = std::int16_t(bombtime / 10);

@@ -6,7 +6,7 @@ namespace {
 struct Boss : GameFixture {
   void SetUp() override {
     start();
-    play(0, form->character1);
+    newgame(0, form->character1);
     form->dulbo.Move(2520, 720, 765, 990);
     form->enemyhp = form->enemymaxhp = 300;
     form->sheepchance = 0.007;
@@ -113,7 +113,7 @@ TEST_F(Boss, KnockOut) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.lives);
     Form1& f = *form;
-    play(c.rank, f.character1);
+    newgame(c.rank, f.character1);
     f.enemystunned = false;
     f.knockouts = 2;
     f.sheepchance = 0.0075;
@@ -155,11 +155,28 @@ TEST_F(Boss, HealthBarKeepsItsLastWidthAtZero) {
   EXPECT_FLOAT_EQ(f.nowhpbox.Width, 5295.0f * 2 / 320);
 }
 
+TEST_F(Boss, TouchingTheBossCostsALifeUnlessStunned) {
+  Form1& f = *form;
+  f.player.Move(2850, 1200, 130, 130);  // centre inside the boss
+  for (bool stunned : {true, false}) {
+    f.enemystunned = stunned;
+    f.invincible = 0;
+    f.lives = 3;
+    f.bosscontact();
+    EXPECT_EQ(f.lives, stunned ? 3 : 2) << stunned;
+  }
+  f.player.Move(2450, 1200, 130, 130);  // centre 2515: just left of the boss
+  f.lives = 3;
+  f.invincible = 0;
+  f.bosscontact();
+  EXPECT_EQ(f.lives, 3);
+}
+
 TEST_F(Boss, StunLengthByRank) {
   for (int rank : {0, 1, 2, 3}) {
     SCOPED_TRACE(rank);
     Form1& f = *form;
-    play(rank, f.character1);
+    newgame(rank, f.character1);
     f.enemymaxhp = 300 + 30 * rank;
     f.enemyhp = 0;
     f.knockout();
@@ -175,7 +192,7 @@ TEST_F(Boss, StunLengthByRank) {
     EXPECT_EQ(f.dulbo.picture(), f.enemypics[1]);
     for (auto& s : f.sheeps) EXPECT_FALSE(s.Visible);
   }
-  EXPECT_NEAR(form->sheepchance, 0.007, 1e-12);
+  EXPECT_NEAR(form->sheepchance, 0.010, 1e-12);  // Lunatic's, back from the stun
 }
 
 }  // namespace

@@ -6,7 +6,7 @@ namespace {
 struct Freeze : GameFixture {
   void SetUp() override {
     start();
-    play(0, form->character1);
+    newgame(0, form->character1);
     form->fireinterval = 30000;  // no release of the boss's own in these tests
     form->dulbogauge = 0;
     form->dulboattack = false;

@@ -6,7 +6,7 @@ namespace {
 struct Sheep : GameFixture {
   void SetUp() override {
     start();
-    play(0, form->character1);
+    newgame(0, form->character1);
     form->sheepchance = 0.007;
     for (auto& s : form->sheeps) s.Visible = false;
   }
@@ -88,6 +88,7 @@ TEST_F(Sheep, CaughtByTheSpritesWholeRectangleEvenBlinkedOff) {
   f.player.Move(2800, 5640, 130, 130);
   f.bombprogress = f.nextbomb - 1;
   float bar = f.nowbombbar.Width;
+  std::int64_t bombs = f.bombs;
   walking(4, 2420, 5300, "0.5");  // centre 2660.5, 5465: in the sprite, far from the hit box
   walking(5, 2100, 5300, "0.5");  // centre 2340.5: outside
   f.sheepmove();
@@ -95,7 +96,7 @@ TEST_F(Sheep, CaughtByTheSpritesWholeRectangleEvenBlinkedOff) {
   EXPECT_TRUE(f.sheeps[5].Visible);
   EXPECT_EQ(f.sheep, 1);
   EXPECT_EQ(f.bombprogress, f.nextbomb);
-  EXPECT_EQ(f.bombs, 0);  // the bar and the cards wait for the next graze
+  EXPECT_EQ(f.bombs, bombs);  // the bar and the cards wait for the next graze
   EXPECT_EQ(f.nowbombbar.Width, bar);
 }
 

@@ -8,7 +8,7 @@ namespace {
 struct Shots : GameFixture {
   void SetUp() override {
     start();
-    play(0, form->character1);
+    newgame(0, form->character1);
     form->playcharacter = 1;
     form->dulbo.Move(2520, 720, 765, 990);
     form->enemyhp = 300;

@@ -6,7 +6,7 @@ namespace {
 struct Spells : GameFixture {
   void SetUp() override {
     start();
-    play(0, form->character1);
+    newgame(0, form->character1);
     form->dulbo.Move(2520, 720, 765, 990);
     form->enemyhp = form->enemymaxhp = 300;
   }
