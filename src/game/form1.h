@@ -262,6 +262,10 @@ class Form1 : public tk::Window {
   void buildmanual();
   void loadpictures();
   tk::PicturePtr picture(const std::string& file);  // program folder + file
+  // What the record line and the score upload both send (records.cpp).
+  std::string rankword() const;           // the caption of Rank_showdiff(difficult)
+  std::string nowcharactername() const;   // empty before any character was chosen
+  std::string scoredigest();              // of the score text followed by the salt
   void mci(const std::string& command);
 
   FormServices services_;
