@@ -1,8 +1,14 @@
 // The real clock: the system's local time and the locale's date and time formats.
 #include "game/clock.h"
 
+#include <langinfo.h>
+#include <locale.h>
+
 #include <chrono>
 #include <ctime>
+#include <string>
+
+#include "platform/codepage.h"
 
 namespace qv {
 
@@ -17,6 +23,24 @@ std::tm localNow(double* fraction) {
   std::tm tm{};
   localtime_r(&t, &tm);
   return tm;
+}
+
+// strftime writes in the character set of the time locale; the game's text is UTF-8.
+std::string toUtf8(const std::string& text) {
+  bool ascii = true;
+  for (unsigned char c : text) ascii = ascii && c < 0x80;
+  if (ascii) return text;
+  std::string set;
+  if (locale_t loc = newlocale(LC_CTYPE_MASK, setlocale(LC_TIME, nullptr), static_cast<locale_t>(0))) {
+    set = nl_langinfo_l(CODESET, loc);
+    freelocale(loc);
+  }
+  if (set.empty() || set == "UTF-8") return text;
+  try {
+    return codepage::fromAnsi(text, set);
+  } catch (const codepage::UnknownCodePage&) {
+    return text;
+  }
 }
 }  // namespace
 
@@ -36,7 +60,7 @@ std::string SystemClock::dateTimeText() {
   char date[64], time[64];
   if (std::strftime(date, sizeof date, "%x", &tm) == 0) date[0] = 0;
   if (std::strftime(time, sizeof time, "%X", &tm) == 0) time[0] = 0;
-  return std::string(date) + " " + time;
+  return toUtf8(std::string(date) + " " + time);
 }
 
 }  // namespace qv

@@ -270,6 +270,10 @@ class Form1 : public tk::Window {
   void showcharacter();  // the character screen shows nowcharacter (menus.cpp)
   void loadpictures();
   tk::PicturePtr picture(const std::string& file);  // program folder + file
+  // What the record line and the score upload both send (records.cpp).
+  std::string rankword() const;           // the caption of Rank_showdiff(difficult)
+  std::string nowcharactername() const;   // empty before any character was chosen
+  std::string scoredigest();              // of the score text followed by the salt
   void mci(const std::string& command);
 
   FormServices services_;

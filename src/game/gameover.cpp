@@ -1,6 +1,89 @@
 // The end of a game: the final score, the game-over screen and gameover.
+#include <charconv>
+#include <string>
+
 #include "game/form1.h"
 
-void Form1::gameovertest() {}
-void Form1::gameoversequence() {}
-void Form1::gameover() {}
+namespace {
+
+// Wide enough that no score wraps: each counter is below 2^63 and each factor below 2^17, so
+// the sum stays below 2^82.
+__extension__ typedef __int128 Wide;
+
+std::string decimal(Wide value) {
+  bool negative = value < 0;
+  std::string digits;
+  do {
+    int digit = int(value % 10);
+    digits.insert(digits.begin(), char('0' + (negative ? -digit : digit)));
+    value /= 10;
+  } while (value != 0);
+  return negative ? "-" + digits : digits;
+}
+
+tk::Colour colournumber(const std::string& text) {
+  tk::Colour c = 0;
+  std::from_chars(text.data(), text.data() + text.size(), c);
+  return c;
+}
+
+}  // namespace
+
+// Step 12 of the play tick.
+void Form1::gameovertest() {
+  if (lives <= 0) gameoversequence();
+}
+
+// Both ends of a game come here: the lives run out, or X while paused.
+void Form1::gameoversequence() {
+  if (gameoverrunning) return;  // one sequence at a time
+  gameoverrunning = true;
+  struct Ended {
+    bool& running;
+    ~Ended() { running = false; }
+  };
+  {
+    Ended ended{gameoverrunning};
+    Wide score = Wide(500) * graze + Wide(5000) * sheep + Wide(10) * enemymaxhp + Wide(100000) * knockouts;
+    showscore.Caption = decimal(score);
+    showsheep_final.Caption = std::to_string(sheep);
+    showactivity(gameoverbox);
+    gameover();
+  }
+  // A game chosen on the character screen during the wait starts now that the sequence is
+  // over; gameover has put the choice back on the first character, so it is restored first.
+  if (heldstart != 0) {
+    characterindex = heldstart;
+    nowcharacter = heldstart == 2 ? &character2 : &character1;
+    heldstart = 0;
+    choosecharacter();
+  }
+}
+
+void Form1::gameover() {
+  appendrecord();
+  scoreupload();
+  Enemypoint.Visible = false;
+  pause.Visible = false;
+  bombtime = 0;
+  enemystunned = false;
+  bombrequest = false;
+  bomb.Visible = false;
+  menuindex = 0;
+  characterindex = 1;
+  bombprogress = 1;
+  for (int k = 1; k <= 3; ++k) rank_shapes[k].BorderColor = 0;
+  rank_shapes[0].BorderColor = 255;
+  nowcharacter = &character1;
+  characterpic.setPicture(character1pic[1]);
+  charactername.ForeColor = colournumber(character1.color());
+  playtitlemusic();
+  Timer1.Enabled = false;
+  for (std::int64_t k = 1; k <= bulletcount && k < std::int64_t(enemyshapes.size()); ++k)
+    if (enemyshapes[std::size_t(k)]) enemyshapes[std::size_t(k)]->Visible = false;
+  for (std::size_t k = 1; k < playershapes.size(); ++k)
+    if (playershapes[k]) playershapes[k]->Visible = false;
+  for (auto& s : sheeps) s.Visible = false;
+  for (auto& s : star) s.Visible = false;
+  for (auto& g : grass) g.Visible = false;
+}

@@ -9,6 +9,8 @@ void Form1::showactivity(tk::PictureBox& activity) {
     activity.Move(6240, 120);
   else
     activity.Move(0, 0);
+  // The record list is filled while no screen box is visible.
+  if (activity.Name == "recordbox") loadrecord();
   activity.Visible = true;
   nowactivity = activity.Name;
   for (auto& item : main_menu) item.Left = 6960;

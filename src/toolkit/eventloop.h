@@ -20,6 +20,10 @@ class EventLoop {
 
   // Handles whatever is waiting (keys, due timers, a repaint) and returns.
   virtual void doEvents() = 0;
+  // Sleeps until an event comes, a timer or a frame falls due, or maxMs milliseconds pass,
+  // whichever is first: a caller polling something outside between doEvents calls then does
+  // not spin a core. What comes is left for the next doEvents (the real loop may handle it).
+  virtual void waitForEvents(std::int64_t maxMs) = 0;
   // A modal box with the text, an OK button and the application's title.
   virtual void messageBox(const std::string& text) = 0;
   // Milliseconds on the loop's monotonic clock.

@@ -36,6 +36,10 @@ void Window::doEvents() {
   if (loop_) loop_->doEvents();
 }
 
+void Window::waitForEvents(std::int64_t maxMs) {
+  if (loop_) loop_->waitForEvents(maxMs);
+}
+
 void Window::msgBox(const std::string& text) {
   if (loop_) loop_->messageBox(text);
 }

@@ -1,6 +1,7 @@
 // The game's one window: a container of controls with its caption, outer size, timers and
 // events. The game derives its form from it.
 #pragma once
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
@@ -46,6 +47,7 @@ class Window : public Container {
 
   // Services of the running event loop.
   void doEvents();
+  void waitForEvents(std::int64_t maxMs);
   void msgBox(const std::string& text);
   EventLoop* loop() const { return loop_; }
 

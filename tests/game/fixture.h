@@ -44,6 +44,9 @@ struct Game {
   qv::md5 digest;
   qv::RecordingXmlHttp http;
   qv::Settings settings;
+  // Set before start() to hand in another request object or clock (a real one, say).
+  qv::XmlHttp* httpIn = nullptr;
+  qv::Clock* clockIn = nullptr;
   std::unique_ptr<Form1> form;
   std::unique_ptr<tk::VirtualLoop> loop;
 
@@ -84,7 +87,7 @@ struct Game {
   }
 
   FormServices services() {
-    return FormServices{folder_, &rnd, &music, &clock, &digest, &http, settings};
+    return FormServices{folder_, &rnd, &music, clockIn ? clockIn : &clock, &digest, httpIn ? httpIn : &http, settings};
   }
 
  private:

@@ -57,6 +57,13 @@ void VirtualLoop::doEvents() {
   runDueTimers();
 }
 
+void VirtualLoop::waitForEvents(std::int64_t maxMs) {
+  std::int64_t until = now_ + std::max<std::int64_t>(maxMs, 0);
+  until = std::min(until, nextDue());
+  if (!pending_.empty()) until = std::min(until, pending_.front().at);
+  now_ = std::max(now_, until);
+}
+
 void VirtualLoop::advance(std::int64_t ms) {
   std::int64_t end = now_ + ms;
   for (;;) {

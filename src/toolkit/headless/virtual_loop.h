@@ -30,6 +30,8 @@ class VirtualLoop : public EventLoop {
   void at(std::int64_t at, std::function<void()> fn);
 
   void doEvents() override;
+  // Moves the clock to the next event or due timer, maxMs at the most; runs nothing.
+  void waitForEvents(std::int64_t maxMs) override;
   void messageBox(const std::string& text) override { messages.push_back(text); }
   std::int64_t nowMs() const override { return now_; }
 

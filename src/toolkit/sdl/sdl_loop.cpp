@@ -56,18 +56,8 @@ void SdlLoop::run() {
   load();
   openWindow();
 
-  SDL_Event e;
   while (!closing_) {
-    std::int64_t due = nextDue();
-    std::int64_t wakeUs = due == Never ? Never : due * 1000;
-    if (dirty_ || forceDraw_) wakeUs = std::min(wakeUs, lastFrameUs_ + frameUs_);
-    int timeout = 1000;  // wake now and then even with nothing due, in case a timer is switched on
-    if (wakeUs != Never) {
-      std::int64_t left = wakeUs - nowUs();
-      timeout = int(std::clamp<std::int64_t>((left + 999) / 1000, 0, 1000));
-    }
-    // With an event pointer: waiting without one and then polling loses events on SDL 2.26.
-    if (SDL_WaitEventTimeout(&e, timeout)) handle(e);
+    sleepUntilDue(1000);  // wake now and then even with nothing due, in case a timer is switched on
     pollAll();
     if (closing_) break;
     if (runDueTimers()) dirty_ = true;
@@ -90,6 +80,26 @@ void SdlLoop::doEvents() {
   }
   if (runDueTimers()) dirty_ = true;
   frame();
+}
+
+void SdlLoop::waitForEvents(std::int64_t maxMs) {
+  if (closed_ || closing_) return;
+  if (!videoUp_) {
+    SDL_Delay(Uint32(std::clamp<std::int64_t>(maxMs, 0, 1000)));
+    return;
+  }
+  sleepUntilDue(maxMs);
+}
+
+void SdlLoop::sleepUntilDue(std::int64_t maxMs) {
+  std::int64_t due = nextDue();
+  std::int64_t wakeUs = due == Never ? Never : due * 1000;
+  if (dirty_ || forceDraw_) wakeUs = std::min(wakeUs, lastFrameUs_ + frameUs_);
+  std::int64_t timeout = std::clamp<std::int64_t>(maxMs, 0, 1000);
+  if (wakeUs != Never) timeout = std::clamp<std::int64_t>((wakeUs - nowUs() + 999) / 1000, 0, timeout);
+  // With an event pointer: waiting without one and then polling loses events on SDL 2.26.
+  SDL_Event e;
+  if (SDL_WaitEventTimeout(&e, int(timeout))) handle(e);
 }
 
 void SdlLoop::pollAll() {

@@ -41,6 +41,8 @@ class SdlLoop : public EventLoop {
   void run();
 
   void doEvents() override;
+  // An event that comes while waiting is handled at once (SDL hands it over on waking).
+  void waitForEvents(std::int64_t maxMs) override;
   // A modal box over the window (or alone, before the window is shown); printed on stderr
   // where no box can be shown.
   void messageBox(const std::string& text) override;
@@ -55,6 +57,8 @@ class SdlLoop : public EventLoop {
   void closeWindow();
   void handle(const SDL_Event& e);
   void pollAll();
+  // Sleeps until an event (handled), the next due timer or frame, or maxMs.
+  void sleepUntilDue(std::int64_t maxMs);
   void frame();
 
   SDL_Window* sdlWindow_ = nullptr;
