@@ -7,4 +7,8 @@ if(QV_TESTS)
   set_tests_properties(game_end_to_end_xvfb PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
   # Until the play and the end of a game are built the road stops at the play screen.
   set_tests_properties(game_end_to_end_xvfb PROPERTIES DISABLED TRUE)
+  # The refusals of the real binary, each a message box and a failing status.
+  add_test(NAME game_refusals_xvfb
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/refusals.sh ${QV_PROGRAM_DIR})
+  set_tests_properties(game_refusals_xvfb PROPERTIES TIMEOUT 60)
 endif()
