@@ -5,6 +5,7 @@ target_link_libraries(qv_mci PRIVATE PkgConfig::SDL2_MIXER PkgConfig::SDL2)
 
 if(QV_TESTS)
   add_executable(mci_tests tests/platform/mci_test.cpp)
+  target_compile_definitions(mci_tests PRIVATE QV_DATA_DIR="${PROJECT_SOURCE_DIR}/data")
   target_link_libraries(mci_tests PRIVATE qv_mci GTest::gtest_main)
   gtest_discover_tests(mci_tests)
 endif()
