@@ -9,3 +9,10 @@ if(QV_TESTS)
   target_link_libraries(mci_tests PRIVATE qv_mci GTest::gtest_main)
   gtest_discover_tests(mci_tests)
 endif()
+
+if(QV_TESTS)
+  # The real binary with a FIFO in place of its title music: the window appears all the same.
+  add_test(NAME music_fifo_xvfb
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/music_fifo.sh ${QV_PROGRAM_DIR} ${PROJECT_SOURCE_DIR}/data)
+  set_tests_properties(music_fifo_xvfb PROPERTIES TIMEOUT 60)
+endif()
