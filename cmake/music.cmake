@@ -5,6 +5,14 @@ target_link_libraries(qv_mci PRIVATE PkgConfig::SDL2_MIXER PkgConfig::SDL2)
 
 if(QV_TESTS)
   add_executable(mci_tests tests/platform/mci_test.cpp)
+  target_compile_definitions(mci_tests PRIVATE QV_DATA_DIR="${PROJECT_SOURCE_DIR}/data")
   target_link_libraries(mci_tests PRIVATE qv_mci GTest::gtest_main)
   gtest_discover_tests(mci_tests)
+endif()
+
+if(QV_TESTS)
+  # The real binary with a FIFO in place of its title music: the window appears all the same.
+  add_test(NAME music_fifo_xvfb
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/music_fifo.sh ${QV_PROGRAM_DIR} ${PROJECT_SOURCE_DIR}/data)
+  set_tests_properties(music_fifo_xvfb PROPERTIES TIMEOUT 60)
 endif()

@@ -4,10 +4,18 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
+#include <system_error>
 
 namespace qv {
 
@@ -123,6 +131,233 @@ MciCommand parseMciCommand(std::string_view command) {
   return cmd;
 }
 
+// ---- Music files ----
+
+namespace {
+
+// Reads a Standard MIDI File the way the synthesiser does, and gathers what bounds its work.
+class MidiReader {
+ public:
+  explicit MidiReader(std::string_view bytes) : bytes_(bytes) {}
+
+  std::string problem() {
+    std::string why = read();
+    if (!why.empty()) return why;
+    if (songEnd_ == 0) return "no track has any length";
+    const std::vector<double> at = secondsOf(ticks_);
+    if (secondsAt(songEnd_) < kMinMusicSeconds) return "it lasts less than a tenth of a second";
+    // The most events in any tenth of a second, the times being in order.
+    std::size_t first = 0;
+    for (std::size_t last = 0; last < at.size(); ++last) {
+      while (at[last] - at[first] >= 0.1) ++first;
+      if (last - first + 1 > kMaxMusicEventsPerTenth) {
+        char when[32];
+        std::snprintf(when, sizeof when, "%.1f", at[first]);
+        return "more than " + std::to_string(kMaxMusicEventsPerTenth) + " events within a tenth of a second, " + when +
+               " s into the song";
+      }
+    }
+    return {};
+  }
+
+ private:
+  static constexpr std::uint32_t kDefaultTempo = 500000;  // microseconds a quarter note
+  // The synthesiser counts ticks in an int.
+  static constexpr std::uint64_t kMaxTicks = 0x7fffffff;
+
+  std::string read() {
+    std::size_t pos = 0;
+    std::string_view id;
+    std::string_view header;
+    if (bytes_.substr(0, 4) != "MThd") return "not a MIDI file";
+    if (!chunk(pos, id, header)) return "its header is cut off";
+    if (header.size() != 6) return "its header is " + std::to_string(header.size()) + " bytes long, not 6";
+    const unsigned format = be(header.substr(0, 2)), tracks = be(header.substr(2, 2));
+    division_ = be(header.substr(4, 2));
+    if (format > 1) return "MIDI format " + std::to_string(format) + " cannot be played";
+    if (tracks == 0 || (format == 0 && tracks != 1))
+      return "format " + std::to_string(format) + " with " + std::to_string(tracks) + " tracks";
+    if (division_ & 0x8000) return "its time is in SMPTE frames, which cannot be played";
+    if (division_ == 0) return "its time division is 0";
+    // The declared tracks, in order; other chunks between them are skipped, bytes after them
+    // are not read.
+    for (unsigned found = 0; found < tracks;) {
+      std::string_view body;
+      if (pos >= bytes_.size()) return "it declares " + std::to_string(tracks) + " tracks and holds " + std::to_string(found);
+      if (!chunk(pos, id, body)) return "a chunk runs past the end of the file";
+      if (id != "MTrk") continue;
+      ++found;
+      if (std::string why = track(body); !why.empty()) return "track " + std::to_string(found) + ": " + why;
+    }
+    return {};
+  }
+
+  // The chunk at pos: its 4-byte id and its body; false when the body runs past the end.
+  bool chunk(std::size_t& pos, std::string_view& id, std::string_view& body) const {
+    if (bytes_.size() - pos < 8) return false;
+    id = bytes_.substr(pos, 4);
+    const std::uint64_t length = be(bytes_.substr(pos + 4, 4));
+    if (length > bytes_.size() - pos - 8) return false;
+    body = bytes_.substr(pos + 8, std::size_t(length));
+    pos += 8 + std::size_t(length);
+    return true;
+  }
+
+  static std::uint32_t be(std::string_view b) {
+    std::uint32_t v = 0;
+    for (char c : b) v = v << 8 | static_cast<unsigned char>(c);
+    return v;
+  }
+
+  // A variable-length number of at most four bytes; false when it is cut off or longer.
+  static bool number(std::string_view t, std::size_t& pos, std::uint32_t& v) {
+    v = 0;
+    for (int i = 0; i < 4; ++i) {
+      if (pos >= t.size()) return false;
+      const auto b = static_cast<unsigned char>(t[pos++]);
+      v = v << 7 | (b & 0x7f);
+      if (!(b & 0x80)) return true;
+    }
+    return false;
+  }
+
+  std::string track(std::string_view t) {
+    std::size_t pos = 0;
+    std::uint64_t tick = 0;
+    unsigned running = 0;
+    while (pos < t.size()) {
+      std::uint32_t delta;
+      if (!number(t, pos, delta)) return "an event time is cut off or too long";
+      tick += delta;
+      if (tick > kMaxTicks) return "it is too long";
+      if (pos >= t.size()) return "an event is cut off";
+      unsigned status = static_cast<unsigned char>(t[pos]);
+      if (status & 0x80) ++pos;
+      else if (running) status = running;
+      else return "a data byte with no status before it";
+      std::uint32_t length = 0;
+      if (status == 0xff || status == 0xf0 || status == 0xf7) {
+        unsigned type = 0;
+        if (status == 0xff) {
+          if (pos >= t.size()) return "an event is cut off";
+          type = static_cast<unsigned char>(t[pos++]);
+        }
+        if (!number(t, pos, length) || length > t.size() - pos) return "an event is cut off";
+        running = 0;
+        if (status == 0xff && type == 0x51) {
+          if (length != 3) return "a tempo that is not 3 bytes long";
+          const std::uint32_t tempo = be(t.substr(pos, 3));
+          if (tempo == 0) return "a tempo of 0";
+          tempos_.push_back({tick, tempo});
+        }
+        pos += length;
+        ticks_.push_back(tick);
+        if (status == 0xff && type == 0x2f) break;  // the end of the track; the rest is not read
+        continue;
+      }
+      if (status >= 0xf0) return "an event that does not belong in a file";
+      length = (status & 0xf0) == 0xc0 || (status & 0xf0) == 0xd0 ? 1 : 2;
+      if (length > t.size() - pos) return "an event is cut off";
+      pos += length;
+      running = status;
+      ticks_.push_back(tick);
+    }
+    songEnd_ = std::max(songEnd_, tick);
+    return {};
+  }
+
+  // The times of these ticks in seconds under the tempo map; ticks is sorted on the way.
+  std::vector<double> secondsOf(std::vector<std::uint64_t>& ticks) {
+    std::stable_sort(tempos_.begin(), tempos_.end(), [](const Tempo& a, const Tempo& b) { return a.tick < b.tick; });
+    std::sort(ticks.begin(), ticks.end());
+    std::vector<double> out;
+    out.reserve(ticks.size());
+    Walk walk;
+    for (std::uint64_t tick : ticks) out.push_back(walkTo(walk, tick));
+    return out;
+  }
+
+  double secondsAt(std::uint64_t tick) const {
+    Walk walk;
+    return walkTo(walk, tick);
+  }
+
+  // The tempo map walked forward: the tempo in force from `tick` on, at `seconds`.
+  struct Walk {
+    std::size_t next = 0;
+    std::uint64_t tick = 0;
+    double seconds = 0;
+    std::uint32_t tempo = kDefaultTempo;
+  };
+  double walkTo(Walk& w, std::uint64_t tick) const {
+    const double perTick = 1e-6 / division_;
+    for (; w.next < tempos_.size() && tempos_[w.next].tick <= tick; ++w.next) {
+      w.seconds += double(tempos_[w.next].tick - w.tick) * w.tempo * perTick;
+      w.tick = tempos_[w.next].tick;
+      w.tempo = tempos_[w.next].tempo;
+    }
+    return w.seconds + double(tick - w.tick) * w.tempo * perTick;
+  }
+
+  struct Tempo {
+    std::uint64_t tick;
+    std::uint32_t tempo;
+  };
+  std::string_view bytes_;
+  unsigned division_ = 0;
+  std::uint64_t songEnd_ = 0;
+  std::vector<Tempo> tempos_;
+  std::vector<std::uint64_t> ticks_;
+};
+
+}  // namespace
+
+std::string midiProblem(std::string_view bytes) { return MidiReader(bytes).problem(); }
+
+namespace {
+
+// The whole of a music file, or the reason it is not taken. Opened without blocking, so a FIFO
+// or a device in the song's place is refused instead of waiting for a writer.
+bool readMusicFile(const std::string& path, std::string& bytes, std::string& error) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    error = std::generic_category().message(errno);
+    return false;
+  }
+  struct stat st;
+  const bool plain = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (!plain || st.st_size > off_t(kMaxMusicFileBytes)) {
+    ::close(fd);
+    error = !plain ? "not a plain file"
+                   : "larger than " + std::to_string(kMaxMusicFileBytes / (1024 * 1024)) + " MiB, more than a song needs";
+    return false;
+  }
+  // One byte more than the cap tells a file that grew since fstat.
+  bytes.assign(kMaxMusicFileBytes + 1, '\0');
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = std::generic_category().message(errno);
+      ::close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    got += std::size_t(n);
+  }
+  ::close(fd);
+  if (got > kMaxMusicFileBytes) {
+    error = "it grew while being read";
+    return false;
+  }
+  bytes.resize(got);
+  error = midiProblem(bytes);
+  return error.empty();
+}
+
+}  // namespace
+
 // ---- The interpreter ----
 
 MciInterpreter::MciInterpreter(MusicOutput& output, std::ostream& log) : output_(output), log_(log) {}
@@ -130,7 +365,13 @@ MciInterpreter::MciInterpreter(MusicOutput& output) : MciInterpreter(output, std
 
 MciInterpreter::~MciInterpreter() {
   if (!current_.empty()) output_.halt();
-  for (const auto& [alias, track] : open_) output_.free(track);
+  for (const auto& [alias, opened] : open_) output_.free(opened.track);
+}
+
+void MciInterpreter::play(const Opened& opened, bool repeat, bool keepPosition) {
+  std::string error;
+  if (!output_.play(opened.track, repeat, keepPosition, error))
+    log_ << "music: cannot play \"" << printable(opened.path) << "\": " << printable(error) << '\n';
 }
 
 MciStatus MciInterpreter::execute(std::string_view command) {
@@ -146,7 +387,7 @@ MciStatus MciInterpreter::execute(std::string_view command) {
       log_ << "music: cannot open \"" << printable(cmd.path) << "\": " << printable(error) << '\n';
       return MciStatus::OpenFailed;
     }
-    open_.emplace(cmd.alias, track);
+    open_.emplace(cmd.alias, Opened{track, cmd.path});
     return MciStatus::Done;
   }
 
@@ -158,10 +399,10 @@ MciStatus MciInterpreter::execute(std::string_view command) {
     case Verb::Play:
       if (holdsChannel && output_.sounding()) {
         // Already sounding: it plays on; only a change between once and repeat touches it.
-        if (currentRepeats_ != cmd.repeat) output_.play(it->second, cmd.repeat, true);
+        if (currentRepeats_ != cmd.repeat) play(it->second, cmd.repeat, true);
       } else {
         // Stopped or played to its end: a stopped sequencer starts again from the start.
-        output_.play(it->second, cmd.repeat, false);
+        play(it->second, cmd.repeat, false);
         current_ = cmd.alias;
       }
       currentRepeats_ = cmd.repeat;
@@ -173,7 +414,7 @@ MciStatus MciInterpreter::execute(std::string_view command) {
         current_.clear();
       }
       if (cmd.verb == Verb::Close) {
-        output_.free(it->second);
+        output_.free(it->second.track);
         open_.erase(it);
       }
       break;
@@ -220,7 +461,7 @@ class SdlOutput final : public MusicOutput {
   ~SdlOutput() override {
     if (ready_) {
       Mix_HaltMusic();
-      for (auto& [id, music] : tracks_) Mix_FreeMusic(music);
+      for (auto& [id, loaded] : tracks_) Mix_FreeMusic(loaded.music);
       Mix_CloseAudio();
     }
     if (mixInitDone_) Mix_Quit();
@@ -231,34 +472,33 @@ class SdlOutput final : public MusicOutput {
   bool ready() const { return ready_; }
 
   Track load(const std::string& path, std::string& error) override {
-    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
-    if (!file) {
-      error = SDL_GetError();
-      return 0;
-    }
-    // The synthesizer takes any bytes and only fails at play time, so the header is checked here.
-    char magic[4] = {};
-    if (SDL_RWread(file, magic, 1, 4) != 4 || std::string_view(magic, 4) != "MThd" ||
-        SDL_RWseek(file, 0, RW_SEEK_SET) != 0) {
-      SDL_RWclose(file);
-      error = "not a MIDI file";
-      return 0;
-    }
+    // The synthesizer takes any bytes and only fails, or stalls, at play time: the file is
+    // read and checked here, and the synthesizer gets the checked bytes.
+    std::string bytes;
+    if (!readMusicFile(path, bytes, error)) return 0;
+    // The bytes stay with the track, for a decoder that reads them only when it plays.
+    auto data = std::make_unique<std::string>(std::move(bytes));
+    SDL_RWops* memory = SDL_RWFromConstMem(data->data(), int(data->size()));
     // Forced to MIDI: a file that some other decoder would take is not ours to play.
-    Mix_Music* music = Mix_LoadMUSType_RW(file, MUS_MID, 1);
+    Mix_Music* music = memory ? Mix_LoadMUSType_RW(memory, MUS_MID, 1) : nullptr;
     if (!music) {
       error = Mix_GetError();
       return 0;
     }
-    tracks_.emplace(++lastId_, music);
+    tracks_.emplace(++lastId_, Loaded{music, std::move(data)});
     return lastId_;
   }
 
-  void play(Track track, bool repeat, bool keepPosition) override {
+  bool play(Track track, bool repeat, bool keepPosition, std::string& error) override {
     const auto it = tracks_.find(track);
-    if (it == tracks_.end()) return;
-    const double at = keepPosition ? Mix_GetMusicPosition(it->second) : -1.0;
-    if (Mix_PlayMusic(it->second, repeat ? -1 : 0) == 0 && at > 0) Mix_SetMusicPosition(at);
+    if (it == tracks_.end()) return true;
+    const double at = keepPosition ? Mix_GetMusicPosition(it->second.music) : -1.0;
+    if (Mix_PlayMusic(it->second.music, repeat ? -1 : 0) != 0) {
+      error = Mix_GetError();
+      return false;
+    }
+    if (at > 0) Mix_SetMusicPosition(at);
+    return true;
   }
 
   void halt() override { Mix_HaltMusic(); }
@@ -267,7 +507,7 @@ class SdlOutput final : public MusicOutput {
   void free(Track track) override {
     const auto it = tracks_.find(track);
     if (it == tracks_.end()) return;
-    Mix_FreeMusic(it->second);  // halts it first if it is the one sounding
+    Mix_FreeMusic(it->second.music);  // halts it first if it is the one sounding
     tracks_.erase(it);
   }
 
@@ -276,7 +516,11 @@ class SdlOutput final : public MusicOutput {
   bool audioStarted_ = false;
   bool mixInitDone_ = false;
   bool ready_ = false;
-  std::map<Track, Mix_Music*> tracks_;
+  struct Loaded {
+    Mix_Music* music;
+    std::unique_ptr<std::string> bytes;
+  };
+  std::map<Track, Loaded> tracks_;
   Track lastId_ = 0;
 };
 

@@ -1,5 +1,6 @@
 // The music device: a small command-string interpreter (open, play, play repeat, stop, close).
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <map>
@@ -44,6 +45,24 @@ struct MciCommand {
 // "close NAME". Anything else is Verb::Invalid.
 MciCommand parseMciCommand(std::string_view command);
 
+// Music files are checked before the synthesiser gets them: it takes any bytes, and a file that
+// is not a plain one, or a song with no length or a flood of events, would block the start-up or
+// keep the audio thread (and every stop and close waiting on it) busy without end.
+
+// A long orchestral song is a few hundred KiB; this is several times more.
+inline constexpr std::size_t kMaxMusicFileBytes = 2 * 1024 * 1024;
+// The synthesiser handles every event whose time has come in one go, so events that crowd one
+// moment are work the audio thread cannot break off. Real music has a few hundred at once at
+// most (the set-up of sixteen channels and a chord); this many within a tenth of a second is
+// already far more than anyone plays.
+inline constexpr std::size_t kMaxMusicEventsPerTenth = 2000;
+// A song that repeats is read again by the synthesiser at each start; a shorter one is no song.
+inline constexpr double kMinMusicSeconds = 0.1;
+
+// Why these bytes are not a MIDI file the synthesiser can play within those bounds, in words
+// for a message; empty when they are. The size cap is checked by the file reader, not here.
+std::string midiProblem(std::string_view bytes);
+
 // What became of one command; only tests look.
 enum class MciStatus { Done, NotUnderstood, NoSuchAlias, AliasInUse, OpenFailed, NoDevice };
 
@@ -55,8 +74,9 @@ class MusicOutput {
   // Loads a MIDI file; 0 with `error` set when it cannot.
   virtual Track load(const std::string& path, std::string& error) = 0;
   // Sounds `track` on the channel in place of whatever sounds there. With keepPosition the
-  // track goes on from where it stands, where the decoder can tell.
-  virtual void play(Track track, bool repeat, bool keepPosition) = 0;
+  // track goes on from where it stands, where the decoder can tell. False with `error` set
+  // when it cannot sound.
+  virtual bool play(Track track, bool repeat, bool keepPosition, std::string& error) = 0;
   virtual void halt() = 0;
   // Whether the channel still sounds: a track played once stops by itself at its end.
   virtual bool sounding() const = 0;
@@ -66,7 +86,8 @@ class MusicOutput {
 // The interpreter over any output: the alias table and which alias holds the channel.
 class MciInterpreter final : public Mci {
  public:
-  // A failed open writes one line naming the file to `log`; nothing else is ever written.
+  // A failed open or play writes one line naming the file and the reason to `log`; nothing
+  // else is ever written.
   explicit MciInterpreter(MusicOutput& output, std::ostream& log);
   explicit MciInterpreter(MusicOutput& output);  // logs to stderr
   ~MciInterpreter() override;                    // stops and frees every open alias
@@ -79,7 +100,13 @@ class MciInterpreter final : public Mci {
  private:
   MusicOutput& output_;
   std::ostream& log_;
-  std::map<std::string, MusicOutput::Track> open_;
+  struct Opened {
+    MusicOutput::Track track;
+    std::string path;  // for the message when it cannot play
+  };
+  void play(const Opened& opened, bool repeat, bool keepPosition);
+
+  std::map<std::string, Opened> open_;
   std::string current_;  // the alias last played on the channel; empty when none
   bool currentRepeats_ = false;
 };

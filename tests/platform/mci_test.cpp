@@ -9,9 +9,15 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
+#include <functional>
+#include <future>
+#include <iterator>
 #include <sstream>
 #include <thread>
+
+#include <sys/stat.h>
 
 #include "../digest/test_env.h"
 
@@ -86,9 +92,10 @@ struct FakeOutput : qv::MusicOutput {
     calls.push_back("load " + path);
     return ++next;
   }
-  void play(Track t, bool repeat, bool keep) override {
+  bool play(Track t, bool repeat, bool keep, std::string&) override {
     calls.push_back("play " + std::to_string(t) + (repeat ? " repeat" : "") + (keep ? " here" : ""));
     channel = true;
+    return true;
   }
   void halt() override {
     calls.push_back("halt");
@@ -187,12 +194,111 @@ TEST(MciInterpreter, FailedOpenLogsOneLineNamingTheFile) {
   EXPECT_EQ(log.str(), "music: cannot open \"/my games/missing?[2J.mid\": no such file\n");
 }
 
+// ---- Music files checked before the synthesiser gets them ----
+
+std::string be16(int v) { return std::string{char(v >> 8), char(v & 0xff)}; }
+std::string be32(std::uint32_t v) { return be16(int(v >> 16)) + be16(int(v & 0xffff)); }
+std::string chunk(const std::string& id, const std::string& body) {
+  return id + be32(std::uint32_t(body.size())) + body;
+}
+std::string header(int format, int tracks, int division = 96) {
+  return chunk("MThd", be16(format) + be16(tracks) + be16(division));
+}
+// A file of one track per body, at 96 ticks a quarter note.
+std::string midi(std::initializer_list<std::string> tracks, int format = -1) {
+  std::string out = header(format >= 0 ? format : tracks.size() > 1 ? 1 : 0, int(tracks.size()));
+  for (const std::string& t : tracks) out += chunk("MTrk", t);
+  return out;
+}
+const std::string kEnd("\x00\xff\x2f\x00", 4);
+const std::string kEndAfterABeat = std::string("\x60\xff\x2f\x00", 4);  // 96 ticks: half a second
+// `n` note-ons at one moment, over the sixteen channels and every key.
+std::string burst(int n) {
+  std::string t;
+  for (int i = 0; i < n; ++i) t += std::string{0, char(0x90 | (i % 16)), char(i % 128), 100};
+  return t;
+}
+std::string times(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+std::string tempo(std::uint32_t microsecondsAQuarter) { return std::string("\x00\xff\x51\x03", 4) + be32(microsecondsAQuarter).substr(1); }
+
+TEST(MidiCheck, WhatTheSynthesiserIsGiven) {
+  const std::string notes = std::string("\x00\x90\x3c\x64\x30\x80\x3c\x00", 8);    // a note and its end
+  const std::string aVolumeATickLater("\x01\xb0\x07\x50", 4);  // 5 ms at the default tempo
+  const std::string running = std::string("\x00\x90\x3c\x64\x30\x3c\x00\x00\x40\x64\x30\x40\x00", 13);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* problem;  // a part of the reason; empty when the file is taken
+  };
+  const Case cases[] = {
+      {"one track", midi({notes + kEnd}), ""},
+      {"a tempo track and a track of notes", midi({tempo(400000) + kEnd, notes + kEnd}), ""},
+      {"running status", midi({running + kEnd}), ""},
+      {"no end-of-track event", midi({notes}), ""},
+      {"a chunk of another kind before the track, bytes after it",
+       header(0, 1) + chunk("XFIH", "vendor data") + chunk("MTrk", notes + kEnd) + "trailing", ""},
+      {"bytes after the end of the track", midi({notes + kEnd + "junk"}), ""},
+      {"sysex and text events", midi({std::string("\x00\xf0\x05\x7e\x7f\x09\x01\xf7\x00\xff\x01\x03" "abc", 15) + notes + kEnd}), ""},
+      {"as many events at one moment as real music may hold", midi({burst(2000) + kEndAfterABeat}), ""},
+      {"many events, spread over time", midi({times(aVolumeATickLater, 3000)}), ""},
+
+      {"no bytes", "", "not a MIDI file"},
+      {"another kind of file", "RIFF\x10\x00\x00\x00WAVEfmt ", "not a MIDI file"},
+      {"a cut-off header", header(0, 1).substr(0, 10), "header is cut off"},
+      {"a header of 8 bytes", chunk("MThd", be16(0) + be16(1) + be16(96) + be16(0)) + chunk("MTrk", notes), "8 bytes long, not 6"},
+      {"the header alone", header(0, 1), "declares 1 tracks and holds 0"},
+      {"fewer tracks than declared", header(1, 3) + chunk("MTrk", notes) + chunk("MTrk", notes), "declares 3 tracks and holds 2"},
+      {"a track longer than the file", header(0, 1) + "MTrk" + be32(1000) + notes, "past the end of the file"},
+      {"format 2", midi({notes, notes}, 2), "format 2"},
+      {"format 0 with two tracks", midi({notes, notes}, 0), "format 0 with 2 tracks"},
+      {"SMPTE time", chunk("MThd", be16(0) + be16(1) + be16(0xe728)) + chunk("MTrk", notes), "SMPTE"},
+      {"time division 0", chunk("MThd", be16(0) + be16(1) + be16(0)) + chunk("MTrk", notes), "division is 0"},
+      {"an empty track (the issue's 14-byte header and an empty MTrk)", header(0, 1, 480) + chunk("MTrk", ""), "no track has any length"},
+      {"only the end of the track", midi({kEnd}), "no track has any length"},
+      {"every event at tick 0", midi({burst(3) + kEnd, burst(2) + kEnd}), "no track has any length"},
+      {"a time of five bytes", midi({std::string("\x81\x81\x81\x81\x01\x90\x3c\x64", 8) + kEnd}), "event time is cut off or too long"},
+      {"a data byte with no status", midi({std::string("\x00\x3c\x64", 3) + kEnd}), "data byte with no status"},
+      {"a note cut off", midi({std::string("\x00\x90\x3c", 3)}), "cut off"},
+      {"a meta event longer than its track", midi({std::string("\x00\xff\x01\x40" "abc", 7)}), "cut off"},
+      {"a real-time byte", midi({std::string("\x00\xf8", 2) + kEndAfterABeat}), "does not belong in a file"},
+      {"a tempo of 2 bytes", midi({std::string("\x00\xff\x51\x02\x07\xa1", 6) + kEndAfterABeat}), "tempo"},
+      {"a tempo of 0", midi({tempo(0) + kEndAfterABeat}), "tempo of 0"},
+      {"a tempo so fast that the song has no length", midi({tempo(1) + notes + kEnd}), "less than a tenth of a second"},
+      {"ticks past what the synthesiser counts", midi({times(std::string("\xff\xff\xff\x7f\xb0\x07\x10", 7), 9)}), "too long"},
+      {"one event more than real music holds at one moment", midi({burst(2001) + kEndAfterABeat}), "more than 2000 events within a tenth of a second, 0.0 s"},
+      {"a crowd of events over two tracks", midi({burst(1001) + kEndAfterABeat, burst(1000) + kEnd}), "more than 2000 events"},
+      {"a crowd of events later in the song", midi({std::string("\x83\x00\xb0\x07\x10", 5) + burst(2001) + kEndAfterABeat}),
+       "within a tenth of a second, 2.0 s into the song"},
+      {"events a tick apart at a tempo that crowds them", midi({tempo(4000) + times(aVolumeATickLater, 6000)}),
+       "more than 2000 events"},
+  };
+  for (const Case& c : cases) {
+    const std::string problem = qv::midiProblem(c.bytes);
+    if (*c.problem) {
+      EXPECT_NE(problem.find(c.problem), std::string::npos) << c.name << ": \"" << problem << '"';
+    } else {
+      EXPECT_EQ(problem, "") << c.name;
+    }
+  }
+}
+
+TEST(MidiCheck, TheGamesOwnSongsAreTaken) {
+  for (const char* name : {"main.mid", "dulbo.mid"}) {
+    std::ifstream in(fs::path(QV_DATA_DIR) / "BGM" / name, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty()) << name;
+    EXPECT_EQ(qv::midiProblem(bytes), "") << name;
+  }
+}
+
 // ---- The real mixer ----
 
 // A MIDI file of four piano notes back to back, one second in all.
 std::string tinyMidi() {
-  const auto be16 = [](int v) { return std::string{char(v >> 8), char(v & 0xff)}; };
-  const auto be32 = [&](std::uint32_t v) { return be16(int(v >> 16)) + be16(int(v & 0xffff)); };
   std::string track;
   track += std::string("\x00\xff\x51\x03\x07\xa1\x20", 7);  // 500000 us a quarter note
   track += std::string("\x00\xc0\x00", 3);                  // piano
@@ -326,11 +432,16 @@ TEST_F(DiskAudio, BadFilesAndUnknownAliasesStaySilent) {
   EXPECT_EQ(mci.execute("open " + (folder.path / "none.mid").string() + " alias a"), MciStatus::OpenFailed);
   EXPECT_EQ(mci.execute("open " + garbage + " alias b"), MciStatus::OpenFailed);
   EXPECT_EQ(mci.execute("open " + empty + " alias c"), MciStatus::OpenFailed);
-  mci.send("open " + cut + " alias d");  // a cut-short file may open or not; it must not crash
-  mci.send("open " + folder.path.string() + " alias e");  // a folder
+  EXPECT_EQ(mci.execute("open " + cut + " alias d"), MciStatus::OpenFailed);
+  EXPECT_EQ(mci.execute("open " + folder.path.string() + " alias e"), MciStatus::OpenFailed);  // a folder
   const std::string log = ::testing::internal::GetCapturedStderr();
-  EXPECT_NE(log.find("none.mid"), std::string::npos) << log;
-  EXPECT_NE(log.find("garbage.mid"), std::string::npos) << log;
+  // One line each, naming the file and why.
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 5) << log;
+  EXPECT_NE(log.find("none.mid\": No such file or directory\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("garbage.mid\": not a MIDI file\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("empty.mid\": not a MIDI file\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("cut.mid\": a chunk runs past the end of the file\n"), std::string::npos) << log;
+  EXPECT_NE(log.find(folder.path.string() + "\": not a plain file\n"), std::string::npos) << log;
 
   for (const char* c : {"play a", "play b repeat", "play c", "play e", "play never", "stop never",
                         "close never", "close a", "what now"})
@@ -340,6 +451,73 @@ TEST_F(DiskAudio, BadFilesAndUnknownAliasesStaySilent) {
   const std::size_t from = written();
   ASSERT_TRUE(waitForOutput(from, seconds(0.3)));
   EXPECT_EQ(loudestSince(from), 0);
+}
+
+// Runs `body` on a thread of its own and waits for it. A body still running after a minute has
+// hung; nothing can stop that thread, so the test program ends there with the reason.
+void mustReturn(const std::string& what, std::function<void()> body) {
+  auto done = std::make_shared<std::promise<void>>();
+  std::future<void> returned = done->get_future();
+  std::thread([done, body = std::move(body)] {
+    body();
+    done->set_value();
+  }).detach();
+  if (returned.wait_for(std::chrono::minutes(1)) != std::future_status::ready) {
+    std::fprintf(stderr, "%s did not return\n", what.c_str());
+    std::_Exit(1);
+  }
+}
+
+// Files that once blocked the start-up or kept the audio thread busy: each refused at once, with
+// its reason, and nothing that follows waits on it.
+TEST_F(DiskAudio, HarmfulFilesAreRefusedAndNothingWaitsOnThem) {
+  const fs::path fifo = folder.path / "fifo.mid";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  folder.file("empty-track.mid", header(0, 1, 480) + chunk("MTrk", ""));
+  folder.file("crowd.mid", midi({burst(250000) + kEndAfterABeat}));  // 1 MB at tick 0
+  const fs::path huge = folder.file("huge.mid", tinyMidi());
+  fs::resize_file(huge, qv::kMaxMusicFileBytes + 1);
+  const std::pair<const char*, const char*> cases[] = {
+      {"fifo.mid", "not a plain file"},
+      {"empty-track.mid", "no track has any length"},
+      {"crowd.mid", "events within a tenth of a second"},
+      {"huge.mid", "larger than 2 MiB"},
+  };
+  qv::SdlMci mci;
+  ASSERT_TRUE(mci.hasDevice());
+  for (const auto& [name, why] : cases) {
+    const std::string path = (folder.path / name).string();
+    ::testing::internal::CaptureStderr();
+    mustReturn(std::string("open, play and stop of ") + name, [&, name = name] {
+      EXPECT_EQ(mci.execute("open " + path + " alias song"), MciStatus::OpenFailed) << name;
+      mci.send("play song repeat");
+      mci.send("stop song");
+      mci.send("close song");
+    });
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log, "music: cannot open \"" + path + "\": " + log.substr(log.find("\": ") + 3)) << log;
+    EXPECT_NE(log.find(why), std::string::npos) << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+  }
+}
+
+// The most that is taken at one moment, played over and over: the audio thread keeps up, stop
+// and close return, and the channel is silent after the stop.
+TEST_F(DiskAudio, CrowdedSongThatIsTakenStillStopsAndCloses) {
+  const std::string path = folder.file("crowded.mid", midi({burst(int(qv::kMaxMusicEventsPerTenth)) + kEndAfterABeat}));
+  qv::SdlMci mci;
+  ::testing::internal::CaptureStderr();  // the synthesiser complains of running out of voices
+  ASSERT_EQ(mci.execute("open " + path + " alias crowd"), MciStatus::Done);
+  mci.send("play crowd repeat");
+  ASSERT_TRUE(waitForOutput(written(), seconds(1.5))) << "three times round";
+  mustReturn("stop", [&] { mci.send("stop crowd"); });
+  ::testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(waitForOutput(written(), seconds(0.2)));
+  const std::size_t from = written();
+  ASSERT_TRUE(waitForOutput(from, seconds(0.3)));
+  EXPECT_EQ(loudestSince(from), 0) << "stopped";
+  mci.send("play crowd repeat");
+  mustReturn("close", [&] { mci.send("close crowd"); });
 }
 
 // ---- No audio device ----
