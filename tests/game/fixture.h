@@ -83,6 +83,9 @@ struct Game {
     rnd.drawn = drawn;
   }
 
+  // The older name of newgame.
+  void play(int rank, const Character& who) { newgame(rank, who); }
+
   FormServices services() {
     return FormServices{folder_, &rnd, &music, &clock, &digest, &http, settings};
   }

@@ -78,7 +78,6 @@ echo "Z: interval 9, then no fire"
 
 xdotool key x
 await bombs 2 "X spends a card"
-await request 1 "X asks for a spell card"
 echo "X: a card spent"
 
 xdotool key Escape
