@@ -86,6 +86,9 @@ struct Game {
     rnd.drawn = drawn;
   }
 
+  // The older name of newgame.
+  void play(int rank, const Character& who) { newgame(rank, who); }
+
   FormServices services() {
     return FormServices{folder_, &rnd, &music, clockIn ? clockIn : &clock, &digest, httpIn ? httpIn : &http, settings};
   }
