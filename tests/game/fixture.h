@@ -39,6 +39,7 @@ inline std::string freshProgramFolder(const std::string& name = "tester") {
 
 struct Game {
   qv::ScriptedRandom rnd;
+  qv::Random* random = nullptr;  // another source of draws in place of rnd, when set
   qv::RecordingMci music;
   qv::SettableClock clock;
   qv::md5 digest;
@@ -84,7 +85,7 @@ struct Game {
   }
 
   FormServices services() {
-    return FormServices{folder_, &rnd, &music, &clock, &digest, &http, settings};
+    return FormServices{folder_, random ? random : &rnd, &music, &clock, &digest, &http, settings};
   }
 
  private:
