@@ -39,6 +39,7 @@ inline std::string freshProgramFolder(const std::string& name = "tester") {
 
 struct Game {
   qv::ScriptedRandom rnd;
+  qv::Random* random = nullptr;  // another source of draws in place of rnd, when set
   qv::RecordingMci music;
   qv::SettableClock clock;
   qv::md5 digest;
@@ -90,7 +91,8 @@ struct Game {
   void play(int rank, const Character& who) { newgame(rank, who); }
 
   FormServices services() {
-    return FormServices{folder_, &rnd, &music, clockIn ? clockIn : &clock, &digest, httpIn ? httpIn : &http, settings};
+    return FormServices{folder_, random ? random : &rnd, &music, clockIn ? clockIn : &clock, &digest,
+                        httpIn ? httpIn : &http, settings};
   }
 
  private:
