@@ -17,18 +17,23 @@ tk::Colour Form1::bulletcolor() {
   return table[index < 0 ? 0 : index > 4 ? 4 : index];
 }
 
+// A free slot of a new colour, grazeable, in front: at start-up and at every game start.
+void Form1::armbullet(tk::Shape& s) {
+  s.BackStyle = tk::Shape::Opaque;
+  s.Visible = false;
+  s.Style = tk::Shape::Circle;
+  s.FillColor = bulletcolor();
+  s.BorderColor = 255;
+  s.FillStyle = tk::Shape::FillSolid;
+  s.ZOrder(0);
+  s.Tag = "1";
+}
+
 void Form1::makeenemypool() {
   for (int k = 1; k <= 1024; ++k) {
     tk::Shape& s = addShape("w" + std::to_string(k));
     enemyshapes[k] = &s;
-    s.BackStyle = tk::Shape::Opaque;
-    s.Visible = false;
-    s.Style = tk::Shape::Circle;
-    s.FillColor = bulletcolor();
-    s.BorderColor = 255;
-    s.FillStyle = tk::Shape::FillSolid;
-    s.ZOrder(0);
-    s.Tag = "1";
+    armbullet(s);
   }
 }
 

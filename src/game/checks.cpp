@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "digest/md5.h"
+#include "game/checks.h"
 #include "game/form1.h"
 #include "game/listdigests.h"
 #include "platform/codepage.h"
@@ -22,21 +23,21 @@ const std::string kResourceChanged = "请不要修改游戏资源！";
 const std::string kSetYourName = "请修改name.dat中的游戏名,支持中文";
 const std::string kPlaceholder = "quenna";
 
-constexpr std::size_t kListLines = 301;  // entries 0..300; later lines are not read
-constexpr int kComparedResources = 20;
 // Far above what the shipped files hold; a bigger file is not read at all.
-constexpr off_t kListBytes = 64 * 1024;
-constexpr off_t kNameBytes = 64 * 1024;
+constexpr std::int64_t kListBytes = 64 * 1024;
+constexpr std::int64_t kNameBytes = 64 * 1024;
 
-// A text file read by line: lines end in CR LF (a lone CR or LF also ends one), the last line
-// end may be missing, and a line end after the last line adds no line.
-struct TextFile {
-  std::vector<std::string> lines;
-  bool missing = false;
-  std::string problem;  // why the file could not be read; empty when it was
-};
+// The message box, then the end: before the window is shown and the music opened.
+[[noreturn]] void refuse(tk::Window& window, const std::string& text) {
+  window.msgBox(text);
+  tk::endNow(1);
+}
 
-TextFile readlines(const std::string& path, std::size_t maxLines, off_t maxBytes) {
+}  // namespace
+
+namespace checks {
+
+TextFile readlines(const std::string& path, std::size_t maxLines, std::int64_t maxBytes) {
   TextFile out;
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) {
@@ -84,47 +85,40 @@ TextFile readlines(const std::string& path, std::size_t maxLines, off_t maxBytes
   return out;
 }
 
-}  // namespace
+void readlist(List& entries, const std::string& path) {
+  auto file = readlines(path, ListEntries, kListBytes);
+  for (std::size_t k = 0; k < entries.size(); ++k) entries[k] = k < file.lines.size() ? file.lines[k] : "";
+}
+
+int firstchanged(qv::md5& digest, const std::string& folder, const List& names, const List& digests) {
+  for (int k = 0; k < ComparedResources; ++k)
+    if (digest.Md5_File_Calc(folder + names[k]) != digests[k]) return k;
+  return -1;
+}
+
+}  // namespace checks
 
 void Form1::startupchecks() {
   md5obj = services_.digest;
   if (!md5obj) throw std::invalid_argument("the start-up checks need a digest object");
-  auto refuse = [this](const std::string& text) {
-    msgBox(text);
-    tk::endNow(1);
-  };
 
   // A list that cannot be read gives no lines; its digest then refuses it below.
-  auto fill = [](std::array<std::string, 301>& entries, const std::string& path) {
-    auto file = readlines(path, kListLines, kListBytes);
-    for (std::size_t k = 0; k < entries.size(); ++k) entries[k] = k < file.lines.size() ? file.lines[k] : "";
-  };
-  fill(filenames, programFolder() + "/filename.dat");
-  fill(filemd5s, programFolder() + "/filemd5.dat");
+  checks::readlist(filenames, programFolder() + "/filename.dat");
+  checks::readlist(filemd5s, programFolder() + "/filemd5.dat");
 
   if (md5obj->Md5_File_Calc(programFolder() + "/filename.dat") != listdigests::filename_dat)
-    refuse(kCoreFilesChanged);
+    refuse(*this, kCoreFilesChanged);
   if (md5obj->Md5_File_Calc(programFolder() + "/filemd5.dat") != listdigests::filemd5_dat)
-    refuse(kCoreFilesChanged);
-  // An entry no line filled names the program folder itself, whose digest is the empty text.
-  for (int k = 0; k < kComparedResources; ++k)
-    if (md5obj->Md5_File_Calc(programFolder() + filenames[k]) != filemd5s[k]) refuse(kResourceChanged);
+    refuse(*this, kCoreFilesChanged);
+  if (checks::firstchanged(*md5obj, programFolder(), filenames, filemd5s) >= 0) refuse(*this, kResourceChanged);
 }
 
 void Form1::readplayername() {
   std::string path = programFolder() + "/NAME.DAT";
-  auto file = readlines(path, 1, kNameBytes);
-  if (file.missing || (file.problem.empty() && file.lines.empty())) {
-    msgBox(kSetYourName);
-    tk::endNow(1);
-  }
-  if (!file.problem.empty()) {
-    msgBox("无法读取 " + path + "：" + file.problem);
-    tk::endNow(1);
-  }
+  auto file = checks::readlines(path, 1, kNameBytes);
+  // No name to read is the same as the name the game ships with.
+  if (file.missing || (file.problem.empty() && file.lines.empty())) refuse(*this, kSetYourName);
+  if (!file.problem.empty()) refuse(*this, "无法读取 " + path + "：" + file.problem);
   playername = qv::codepage::fromAnsi(file.lines[0], settings().codePage);
-  if (playername == kPlaceholder) {
-    msgBox(kSetYourName);
-    tk::endNow(1);
-  }
+  if (playername == kPlaceholder) refuse(*this, kSetYourName);
 }

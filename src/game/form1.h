@@ -54,6 +54,8 @@ class Form1 : public tk::Window {
   void menukeydown(int Keycode, int shift);  // every screen but play and game over
   void gameoverkeyup(int Keycode, int shift);
   void changeCharacter(const std::string& direct);
+  void applymode(int shift);  // quick or slow, from the shift mask of a play-screen key
+  void bycharacter(std::int64_t& field, std::int64_t tessaly, std::int64_t vorlane);
 
   // ---- Start-up checks and player name (checks.cpp) ----
   void startupchecks();   // md5obj, the two lists and their digests, the first 20 resources
@@ -61,6 +63,7 @@ class Form1 : public tk::Window {
 
   // ---- A game (newgame.cpp, gameover.cpp, records.cpp, upload.cpp) ----
   void gamestart();
+  void startplace();  // the hit box and the sprite at the character's start place
   void gameoversequence();  // final score, game-over screen, gameover
   void gameover();
   void appendrecord();
@@ -91,6 +94,8 @@ class Form1 : public tk::Window {
   static bool collisionjudge(const tk::Control& object1, const tk::Control& object2);
   tk::Colour bulletcolor();  // one draw from the bullet colour table
   double Rnd() { return services_.random->next(); }
+  // A per-character rule applies when the character in play has exactly that name.
+  bool playing(const char* name) const { return nowcharacter && nowcharacter->name() == name; }
 
   // ---- Play tick steps, in the order of the tick (playtick.cpp) ----
   void invinciblecount();    // 1   death.cpp
@@ -190,6 +195,7 @@ class Form1 : public tk::Window {
   double speedrate = 0;
   std::string movemode;
   std::int64_t shootinterval = 0;
+  static constexpr std::int64_t nofire = 99999999;  // the shootinterval of no fire
   bool pauserequest = false, bombrequest = false;
   std::int16_t keyshift = 0;
 
@@ -256,10 +262,12 @@ class Form1 : public tk::Window {
   void design();            // every control of the window's design
   void designPictures();    // the pictures the design carries
   void makeenemypool();
+  void armbullet(tk::Shape& s);
   void makeplayerpool();
   void fillcharacters();
   void namecharacters();
   void buildmanual();
+  void showcharacter();  // the character screen shows nowcharacter (menus.cpp)
   void loadpictures();
   tk::PicturePtr picture(const std::string& file);  // program folder + file
   // What the record line and the score upload both send (records.cpp).

@@ -1,7 +1,184 @@
 // The keys of the menus: title, rank, character, manual, option, record and game over.
-#include "game/form1.h"
+#include <charconv>
+#include <cstdint>
+#include <string>
 
-void Form1::menukeydown(int, int) {}
-void Form1::gameoverkeyup(int, int) {}
-void Form1::changeCharacter(const std::string&) {}
-void Form1::choosecharacter() {}
+#include "game/form1.h"
+#include "toolkit/app.h"
+#include "toolkit/keys.h"
+
+namespace {
+
+constexpr tk::Colour Black = 0, Red = 255, Blue = 0xFF0000;
+constexpr std::int64_t ExtraStart = 1, LastItem = 5, LastRank = 3, LastPage = 4;
+
+// A colour kept as text, read as its leading digits.
+tk::Colour colournumber(const std::string& text) {
+  std::uint32_t value = 0;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  return value;
+}
+
+}  // namespace
+
+void Form1::menukeydown(int Keycode, int) {
+  // Qualified: the window's own Left and Top would hide the key codes.
+  namespace vk = tk::vk;
+  if (nowactivity == "Mainbox") {
+    // The cursor never rests on "Extra Start". Every other item is uncoloured before the new
+    // one is marked, so the highlight always follows the cursor.
+    auto highlight = [this] {
+      for (std::int64_t k = 0; k <= LastItem; ++k)
+        if (k != ExtraStart) main_menu[k].ForeColor = k == menuindex ? Red : Black;
+    };
+    if (Keycode == vk::Up && menuindex > 0) {
+      menuindex = menuindex - 1;
+      if (menuindex == ExtraStart) menuindex = menuindex - 1;
+      highlight();
+    } else if (Keycode == vk::Down && menuindex < LastItem) {
+      menuindex = menuindex + 1;
+      if (menuindex == ExtraStart) menuindex = menuindex + 1;
+      highlight();
+    } else if (Keycode == vk::Z) {
+      switch (menuindex) {
+        case 0:
+          showactivity(rankbox);
+          break;
+        case 2:
+          main_menu[2].ForeColor = Black;
+          main_menu[0].ForeColor = Red;
+          menuindex = 0;
+          // Every visit opens on the first page.
+          for (auto& title : manual_menu) title.ForeColor = Black;
+          manual_menu[0].ForeColor = Blue;
+          manual_body.Caption = manualtext[0];
+          showactivity(Manualbox);
+          break;
+        case 3:
+        case 4:
+          showactivity(menuindex == 3 ? optionbox : recordbox);
+          main_menu[menuindex].ForeColor = Black;
+          main_menu[0].ForeColor = Red;
+          menuindex = 0;
+          break;
+        case 5:
+          // At once: no closing steps of the window run.
+          stoptitlemusic();
+          tk::endNow(0);
+      }
+    }
+  } else if (nowactivity == "rankbox") {
+    if (Keycode == vk::Up && menuindex > 0) {
+      rank_shapes[menuindex].BorderColor = Black;
+      menuindex = menuindex - 1;
+      rank_shapes[menuindex].BorderColor = Red;
+    } else if (Keycode == vk::Down && menuindex < LastRank) {
+      rank_shapes[menuindex].BorderColor = Black;
+      menuindex = menuindex + 1;
+      rank_shapes[menuindex].BorderColor = Red;
+    } else if (Keycode == vk::Z) {
+      difficult = menuindex;
+      nowcharacter = &character1;
+      characterindex = 1;
+      characterpic.setPicture(character1pic[1]);
+      showcharacter();
+      showactivity(characterbox);
+    } else if (Keycode == vk::X) {
+      menuindex = 0;
+      for (std::int64_t k = 0; k <= LastRank; ++k) rank_shapes[k].BorderColor = k == 0 ? Red : Black;
+      showactivity(Mainbox);
+    }
+  } else if (nowactivity == "characterbox") {
+    if (Keycode == vk::Left) {
+      changeCharacter("-1");
+    } else if (Keycode == vk::Right) {
+      changeCharacter("1");
+    } else if (Keycode == vk::Z) {
+      // While a game-over sequence still waits, the game starts when it has ended.
+      if (gameoverrunning)
+        heldstart = characterindex;
+      else
+        choosecharacter();
+    } else if (Keycode == vk::X) {
+      heldstart = 0;  // backing out drops a start that was held
+      menuindex = 0;
+      for (std::int64_t k = 0; k <= LastRank; ++k) rank_shapes[k].BorderColor = k == 0 ? Red : Black;
+      showactivity(rankbox);
+    }
+  } else if (nowactivity == "Manualbox") {
+    if (Keycode == vk::Up && menuindex > 0) {
+      manual_menu[menuindex].ForeColor = Black;
+      menuindex = menuindex - 1;
+      manual_menu[menuindex].ForeColor = Blue;
+      manual_body.Caption = manualtext[menuindex];
+    } else if (Keycode == vk::Down && menuindex < LastPage) {
+      manual_menu[menuindex].ForeColor = Black;
+      menuindex = menuindex + 1;
+      manual_menu[menuindex].ForeColor = Blue;
+      manual_body.Caption = manualtext[menuindex];
+    } else if (Keycode == vk::X) {
+      showactivity(Mainbox);
+      // Back on the item the player came from, cursor and highlight alike.
+      main_menu[0].ForeColor = Black;
+      main_menu[2].ForeColor = Red;
+      menuindex = 2;
+    }
+  } else if (nowactivity == "optionbox") {
+    if (Keycode == vk::X) {
+      menuindex = 0;
+      showactivity(Mainbox);
+    }
+  } else if (nowactivity == "recordbox") {
+    if (Keycode == vk::X) {
+      menuindex = 0;
+      showactivity(Mainbox);
+      scorelabel.Caption = "";
+    }
+  }
+}
+
+// An Esc still held from play counts when it is released here. During the upload wait the
+// cursor may still hold the rank of the game just played: it goes back to Start, where the
+// highlight is.
+void Form1::gameoverkeyup(int Keycode, int) {
+  if (Keycode != tk::vk::Escape) return;
+  showactivity(Mainbox);
+  menuindex = 0;
+  for (std::int64_t k = 0; k <= LastItem; ++k)
+    if (k != ExtraStart) main_menu[k].ForeColor = k == 0 ? Red : Black;
+}
+
+void Form1::changeCharacter(const std::string& direct) {
+  characterindex = characterindex + (direct == "-1" ? -1 : 1);
+  if (characterindex > 2) characterindex = 1;
+  if (characterindex < 1) characterindex = 2;
+  if (characterindex == 1) {
+    nowcharacter = &character1;
+    characterpic.setPicture(character1pic[1]);
+  }
+  if (characterindex == 2) {
+    characterpic.setPicture(character2pic[1]);
+    nowcharacter = &character2;
+  }
+  showcharacter();
+}
+
+void Form1::showcharacter() {
+  characterdetail.Caption = nowcharacter->detail();
+  charactername.Caption = nowcharacter->name();
+  charactertitle.Caption = nowcharacter->title();
+  charactername.ForeColor = colournumber(nowcharacter->color());
+}
+
+// Also the end of a held start: the sequence that held it has reset the selection to the
+// first character since, so the character held is taken back first.
+void Form1::choosecharacter() {
+  if (heldstart != 0) {
+    characterindex = heldstart;
+    heldstart = 0;
+  }
+  nowcharacter = characterindex == 2 ? &character2 : &character1;
+  playcharacter = characterindex;
+  showactivity(Panelbox);
+  gamestart();
+}

@@ -1,7 +1,73 @@
 // The two spell cards: the growing circle and the big stars.
+#include <cmath>
+
 #include "game/form1.h"
 
-void Form1::vorlanespell(std::int16_t&) {}
-void Form1::bigstars() {}
-void Form1::startspell() {}
-void Form1::runspell() {}
+namespace {
+
+double centrex(const tk::Control& c) { return double(c.Left) + double(c.Width) / 2; }
+double centrey(const tk::Control& c) { return double(c.Top) + double(c.Height) / 2; }
+
+}  // namespace
+
+// A star slot draws its velocity once, at its first launch, and keeps it for good.
+void Form1::vorlanespell(std::int16_t& I) {
+  tk::Image& s = bigstar[std::size_t(I)];
+  s.Move(float(centrex(player)), player.Top - 750, 720, 720);
+  int colour = int(std::floor(3 * Rnd())) + 1;
+  s.setPicture(bigstarpics[std::size_t(colour < 1 ? 1 : colour > 3 ? 3 : colour)]);
+  while (bigstaryspeed[I] * bigstaryspeed[I] + bigstarxspeed[I] * bigstarxspeed[I] < 1500) {
+    bigstaryspeed[I] = std::floor(-130 * Rnd()) - 40;
+    bigstarxspeed[I] = std::floor(-200 * Rnd()) + 100;
+  }
+  s.Visible = true;
+}
+
+// A star that has just left the field still strikes the boss and clears bullets this tick.
+void Form1::bigstars() {
+  for (int k = 1; k <= 20; ++k) {
+    tk::Image& s = bigstar[std::size_t(k)];
+    if (!s.Visible) continue;
+    s.Move(float(s.Left + bigstarxspeed[k]), float(s.Top + bigstaryspeed[k]), 720, 720);
+    if (s.Left > gamebox.Width || s.Left < 0 || s.Top > gamebox.Height || s.Top < 0) s.Visible = false;
+    if (collisionjudge(s, dulbo) && !enemystunned) {
+      s.Visible = false;
+      enemyhp = enemyhp - 20;
+    }
+    for (i = 1; i <= bulletcount; ++i)
+      if (collisionjudge(*enemyshapes[i], s)) enemyshapes[i]->Visible = false;
+  }
+}
+
+void Form1::startspell() {
+  if (!bombrequest) return;
+  bombrequest = false;
+  if (playing("Tessaly")) {
+    bomb.Visible = true;
+    bombtime = 50;
+    bomb.Move(float(centrex(player)), float(centrey(player)), 255, 255);
+  }
+  if (playing("Vorlane")) bombtime = 191;
+}
+
+void Form1::runspell() {
+  if (bombtime <= 0) return;
+  if (playing("Tessaly")) {
+    bombtime = bombtime - 1;
+    double grown = 120.0 * double(51 - bombtime);
+    bomb.Move(float(centrex(player) - grown), float(centrey(player) - grown), bomb.Width + 240,
+              bomb.Height + 240);
+    if (bombtime == 0) bomb.Visible = false;
+    // The boss and the bullets are tested on the circle's box, on its last tick too.
+    if (collisionjudge(dulbo, bomb) && !enemystunned) enemyhp = enemyhp - 1;
+    for (i = 1; i <= bulletcount; ++i)
+      if (collisionjudge(*enemyshapes[i], bomb)) enemyshapes[i]->Visible = false;
+  }
+  if (playing("Vorlane")) {
+    bombtime = bombtime - 1;
+    if (bombtime % 10 == 0 && bombtime > 9) {
+      std::int16_t I = std::int16_t(bombtime / 10);
+      vorlanespell(I);
+    }
+  }
+}

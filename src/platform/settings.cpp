@@ -15,6 +15,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/codepage.h"
+
 namespace qv {
 
 namespace fs = std::filesystem;
@@ -93,8 +95,11 @@ std::chrono::milliseconds toMilliseconds(double seconds) {
   return std::chrono::milliseconds(ms < 1 ? 1 : ms);
 }
 
-// inih pulls the file one line at a time through this, so the line count is ours and a line
-// too long for its buffer is refused instead of being split into two.
+// inih pulls the file one line at a time through this, so the line count is ours. A line ends
+// at LF, CR LF or a lone CR: a file saved with CR-only line ends is read line by line as its
+// editor shows it, instead of as one line whose keys after the first would be lost. A comment,
+// whole-line or after a value, may be as long as it likes: only what comes before it is handed
+// on. A line whose setting itself is too long for inih's buffer is refused, not split in two.
 struct LineSource {
   const std::string& text;
   std::size_t pos = 0;
@@ -104,21 +109,42 @@ struct LineSource {
   bool indented() const { return text[lineStart] == ' ' || text[lineStart] == '\t'; }
 };
 
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
+
+// Where the comment of this line starts, as inih reads comments: ";" or "#" first on the line,
+// or ";" after a blank; the line's length when it has none.
+std::size_t commentStart(std::string_view line) {
+  std::size_t first = 0;
+  while (first < line.size() && isSpace(line[first])) ++first;
+  if (first < line.size() && (line[first] == ';' || line[first] == '#')) return first;
+  for (std::size_t i = first + 1; i < line.size(); ++i)
+    if (line[i] == ';' && isSpace(line[i - 1])) return i;
+  return line.size();
+}
+
 char* readLine(char* buf, int size, void* stream) {
   auto& src = *static_cast<LineSource*>(stream);
   if (src.pos >= src.text.size() || size < 2) return nullptr;
-  std::size_t end = src.text.find('\n', src.pos);
-  end = end == std::string::npos ? src.text.size() : end + 1;
+  std::size_t end = src.text.find_first_of("\r\n", src.pos);
+  std::size_t next = src.text.size();
+  if (end == std::string::npos) end = src.text.size();
+  else next = end + (src.text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
   ++src.line;
   src.lineStart = src.pos;
-  std::size_t n = end - src.pos;
-  if (n > static_cast<std::size_t>(size - 1)) {
+  std::string_view line(src.text.data() + src.pos, end - src.pos);
+  const std::size_t room = static_cast<std::size_t>(size - 2);  // the line end and the NUL
+  if (line.size() > room) {
+    line = line.substr(0, commentStart(line));
+    while (!line.empty() && isSpace(line.back())) line.remove_suffix(1);
+  }
+  if (line.size() > room) {
     src.tooLong = true;
     return nullptr;
   }
-  std::memcpy(buf, src.text.data() + src.pos, n);
-  buf[n] = '\0';
-  src.pos = end;
+  std::memcpy(buf, line.data(), line.size());
+  buf[line.size()] = '\n';
+  buf[line.size() + 1] = '\0';
+  src.pos = next;
   return buf;
 }
 
@@ -136,9 +162,21 @@ struct Parse {
   std::vector<std::string> seen;
 };
 
+// Parts of a URL that people copy into the host by habit; each named, so the message says what
+// to take out instead of complaining about a port.
+std::string notAHost(std::string_view value) {
+  const std::string expected = "must be a host name or address with an optional :port, ";
+  if (value.find("://") != std::string_view::npos) return expected + "without a scheme such as \"http://\"";
+  if (value.find('@') != std::string_view::npos) return expected + "without a user name and \"@\"";
+  if (value.find('/') != std::string_view::npos) return expected + "without a path";
+  if (value.find_first_of("?#") != std::string_view::npos) return expected + "without a query or fragment";
+  return {};
+}
+
 // Returns the problem with the value, or empty when the value was taken.
 std::string apply(Settings& s, const std::string& key, const std::string& value) {
   if (key == "score.host") {
+    if (std::string what = notAHost(value); !what.empty()) return what;
     std::string host = value;
     std::optional<std::uint16_t> port = 80;
     bool ok;
@@ -169,6 +207,8 @@ std::string apply(Settings& s, const std::string& key, const std::string& value)
     if (!ok) return "must be exactly five lower-case letters a to z";
     s.salt = value;
   } else if (key == "text.code_page") {
+    // Checked now, so a mistyped name stops the game at its line and not at the first digest.
+    if (!value.empty() && !codepage::known(value)) return "is not a code page this system can convert";
     s.codePage = value;
   } else if (key == "network.connect_timeout" || key == "network.total_timeout") {
     std::optional<double> seconds = parseSeconds(value);
@@ -228,7 +268,7 @@ Settings loadSettingsFile(const fs::path& file) {
   if (in.bad()) throw SettingsError(file, 0, "", "cannot be read");
   if (std::size_t nul = text.find('\0'); nul != std::string::npos) {
     int line = 1;
-    for (std::size_t i = 0; i < nul; ++i) line += text[i] == '\n';
+    for (std::size_t i = 0; i < nul; ++i) line += text[i] == '\n' || (text[i] == '\r' && text[i + 1] != '\n');
     throw SettingsError(file, line, "", "holds a NUL byte");
   }
 
@@ -239,7 +279,7 @@ Settings loadSettingsFile(const fs::path& file) {
   // The first fault in the file is the one reported, whichever kind it is.
   if (bad > 0 && (!parse.problem || bad < parse.problem->line))
     parse.problem = Problem{bad, "", "is neither \"key = value\" nor \"[section]\""};
-  if (source.tooLong && !parse.problem) parse.problem = Problem{source.line, "", "is too long"};
+  if (source.tooLong && !parse.problem) parse.problem = Problem{source.line, "", "is too long for a setting"};
   if (parse.problem) throw SettingsError(file, parse.problem->line, parse.problem->key, parse.problem->what);
   return parse.settings;
 }

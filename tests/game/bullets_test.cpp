@@ -33,7 +33,7 @@ TEST(Collision, CentreOfTheFirstStrictlyInsideTheSecond) {
 struct Bullets : GameFixture {
   void SetUp() override {
     start();
-    play(0, form->character1);
+    newgame(0, form->character1);
   }
   tk::Shape& slot(int k) { return *form->enemyshapes[k]; }
   // A live bullet standing still at left, top.
@@ -48,7 +48,12 @@ struct Bullets : GameFixture {
   }
 };
 
-TEST_F(Bullets, PoolsAfterStartUp) {
+// Before any game: a game start brings the bullets in front of the shots again.
+struct Pools : GameFixture {
+  void SetUp() override { start(); }
+};
+
+TEST_F(Pools, AfterStartUp) {
   Form1& f = *form;
   EXPECT_EQ(f.enemyshapes[0], nullptr);
   EXPECT_EQ(f.playershapes[0], nullptr);
@@ -141,7 +146,7 @@ TEST_F(Bullets, LeavingTheFieldOnTheTopLeftCorner) {
 
 TEST_F(Bullets, FireCadenceByRank) {
   for (int rank : {0, 3}) {
-    play(rank, form->character1);
+    newgame(rank, form->character1);
     form->fireready = false;
     std::vector<int> ready;
     for (int tick = 1; tick <= 10; ++tick) {
@@ -213,7 +218,7 @@ TEST_F(Bullets, GrazeAndHit) {
   for (const auto& c : cases) {
     for (Character* who : {&form->character1, &form->character2}) {
       SCOPED_TRACE(std::string(c.what) + " / " + who->name());
-      play(0, *who);
+      newgame(0, *who);
       Form1& f = *form;
       f.bulletcount = 1;
       f.graze = 0;

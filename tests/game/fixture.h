@@ -64,15 +64,26 @@ struct Game {
     rnd.drawn = 0;
   }
 
-  // What a game start leaves for the bullets, without the rest of a game.
-  void play(int rank, Character& who) {
+  // A game started as Z on the character screen starts one, once the splash is over: the rank
+  // and the character set, the play screen shown, then gamestart. Its colour draws give `draw`
+  // and are not counted; draws a test queued before stay queued.
+  void newgame(int rank, const Character& who, double draw = 0.0) {
     Form1& f = *form;
+    for (int k = 0; k < 100 && f.Timer4.Enabled; ++k) loop->advance(100);  // the splash ends first
     f.difficult = rank;
-    f.nowcharacter = &who;
-    f.bulletcount = 30 + 10 * rank;
-    f.fireinterval = std::int16_t(5 - rank);
-    f.nextbomb = 20 + rank;
-    f.firetick = 0;
+    f.characterindex = &who == &f.character2 ? 2 : 1;
+    f.playcharacter = f.characterindex;
+    f.nowcharacter = &who == &f.character2 ? &f.character2 : &f.character1;
+    f.showactivity(f.Panelbox);
+    auto queued = std::move(rnd.draws);
+    auto fallback = rnd.fallback;
+    auto drawn = rnd.drawn;
+    rnd.draws.clear();
+    rnd.fallback = draw;
+    f.gamestart();
+    rnd.draws = std::move(queued);
+    rnd.fallback = fallback;
+    rnd.drawn = drawn;
   }
 
   FormServices services() {

@@ -47,6 +47,11 @@ struct Records : GameFixture {
     form->difficult = rank;
     form->appendrecord();
   }
+  // The quit from the pause.
+  void quit() {
+    form->Timer1.Enabled = false;
+    form->gameoversequence();
+  }
 };
 
 TEST_F(Records, LineLayoutInZonesOf14) {
@@ -126,12 +131,11 @@ TEST_F(Records, MissingOrEmptyFileListsTheHeaderAlone) {
 
 TEST_F(Records, TwoGamesListOldestFirst) {
   Form1& f = *form;
-  play(1, f.character1);
+  newgame(1, f.character1);
   f.graze = 120, f.sheep = 7, f.knockouts = 2, f.enemymaxhp = 374;
-  f.gameoversequence();
-  play(0, f.character2);
-  f.graze = 0, f.sheep = 0, f.knockouts = 0, f.enemymaxhp = 300;
-  f.gameoversequence();
+  quit();
+  newgame(0, f.character2);
+  quit();
   EXPECT_EQ(listed(),
             "\r\n298740        tester        Tessaly       Normal        "
             "\r\n3000          tester        Vorlane       Easy          ");
@@ -191,12 +195,10 @@ TEST_F(Records, FileThatCannotBeWrittenOrReadSaysSoAndTheGameEnds) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     c.make();
-    play(0, f.character1);
-    f.enemymaxhp = 300;
-    f.Timer1.Enabled = true;
+    newgame(0, f.character1);
     std::size_t sent = http.sent().size();
     ::testing::internal::CaptureStderr();
-    f.gameoversequence();
+    quit();
     std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(err, "quorvale: cannot open the record file " + path() + ": " + c.reason + "\n");
     EXPECT_EQ(err.find(settings.salt), std::string::npos);

@@ -84,8 +84,9 @@ struct Upload : GameFixture {
   qv::CurlXmlHttp curl{3000ms, 10000ms};
   void lose(int rank) {
     Form1& f = *form;
-    play(rank, f.character1);
+    newgame(rank, f.character1);
     f.graze = 120, f.sheep = 7, f.knockouts = 2, f.enemymaxhp = 374;
+    f.Timer1.Enabled = false;  // the quit from the pause
     f.gameoversequence();
   }
   std::string recordDigest() const {
@@ -212,13 +213,12 @@ TEST_F(VirtualWait, PacesItselfAndTellsOfASlowNetwork) {
   clockIn = &days;
   start();
   request.loop = days.loop = loop.get();
-  loop->advance(4000);  // past the splash
   Form1& f = *form;
   request.after = 4000;
   std::vector<std::pair<std::int64_t, std::string>> seen;
   request.onRead = [&] { seen.emplace_back(loop->nowMs() - request.sentAt, f.uploadtip.Caption); };
-  play(0, f.character1);
-  f.enemymaxhp = 300;
+  newgame(0, f.character1);
+  f.Timer1.Enabled = false;
   std::int64_t menuticks = f.menutick;
   f.gameoversequence();
   // Timer3 ran all through the wait; it was only reset by the switch to the game-over screen.

@@ -1,4 +1,5 @@
-// The settings file: defaults, every key, each refusal with its line and key, CR LF line ends.
+// The settings file: defaults, every key, each refusal with its line and key, CR LF and CR-only
+// line ends, long comments.
 #include "platform/settings.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +42,14 @@ std::string withCrLf(const std::string& text) {
   return out;
 }
 
+// Line ends as an old editor writes them: CR alone.
+std::string withCr(const std::string& text) {
+  std::string out = text;
+  for (char& c : out)
+    if (c == '\n') c = '\r';
+  return out;
+}
+
 Settings load(const std::string& text) {
   TempFolder dir;
   dir.file(qv::kSettingsFileName, text);
@@ -63,6 +72,56 @@ TEST(Settings, EveryKeyIsRead) {
   EXPECT_EQ(load(kEveryKey), everyKeyExpected());
   EXPECT_EQ(load(withCrLf(kEveryKey)), everyKeyExpected()) << "CR LF";
   EXPECT_EQ(load("\xEF\xBB\xBF" + withCrLf(kEveryKey)), everyKeyExpected()) << "byte order mark";
+  EXPECT_EQ(load(withCr(kEveryKey)), everyKeyExpected()) << "CR only";
+  EXPECT_EQ(load("\xEF\xBB\xBF" + withCr(kEveryKey)), everyKeyExpected()) << "CR only, byte order mark";
+}
+
+TEST(Settings, LongCommentsAreNotErrors) {
+  const std::string lengthy(500, 'x');
+  const std::string text = "; " + lengthy + "\n"
+                           "[score] ; " + lengthy + "\n"
+                           "  # " + lengthy + "\n"
+                           "host = scores.example.org:8080 ; " + lengthy + "\n"
+                           "salt = qzxvb\t;" + lengthy + "\n"
+                           "[network]\nconnect_timeout = 1.5\ntotal_timeout = 20\n"
+                           "[text]\ncode_page = GBK\n;" + lengthy;
+  for (const std::string& t : {text, withCrLf(text), withCr(text)}) EXPECT_EQ(load(t), everyKeyExpected());
+}
+
+TEST(Settings, CodePagesThatTheSystemConverts) {
+  for (const char* name : {"GBK", "936", "utf-8", "CP1252"}) {
+    EXPECT_EQ(load(std::string("[text]\ncode_page = ") + name + "\n").codePage, name);
+  }
+}
+
+// Each URL habit named for what it is, not taken for a bad port.
+TEST(Settings, HostWithPartsOfAUrlSaysWhatToRemove) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"http://x.org", "without a scheme"},
+      {"https://x.org:8080", "without a scheme"},
+      {"HTTP://[::1]:8080/", "without a scheme"},
+      {"//x.org", "without a path"},
+      {"x.org/scores", "without a path"},
+      {"x.org:8080/", "without a path"},
+      {"[::1]/x", "without a path"},
+      {"x.org?id=1", "without a query"},
+      {"x.org:8080?id=1", "without a query"},
+      {"x.org#top", "without a query or fragment"},
+      {"user@x.org", "without a user name"},
+      {"user:secret@x.org:8080", "without a user name"},
+  };
+  for (const auto& [value, what] : cases) {
+    try {
+      load(std::string("[score]\nhost = ") + value + "\n");
+      ADD_FAILURE() << "taken: " << value;
+    } catch (const qv::SettingsError& e) {
+      const std::string message = e.what();
+      EXPECT_EQ(e.key(), "score.host") << message;
+      EXPECT_NE(message.find("must be a host name or address"), std::string::npos) << message;
+      EXPECT_NE(message.find(what), std::string::npos) << message;
+      EXPECT_EQ(message.find("port must be"), std::string::npos) << message;
+    }
+  }
 }
 
 TEST(Settings, MissingKeysKeepTheirDefaults) {
@@ -147,6 +206,9 @@ TEST(Settings, EachInvalidValueIsRefusedWithItsLineAndKey) {
       {"\n\n\n[network]\nconnect_timeout = 1.2.3\n", 5, "network.connect_timeout"},
       {"\n\n\n[network]\ntotal_timeout = 0.0\n", 5, "network.total_timeout"},
       {"\n\n\n[network]\ntotal_timeout =\n", 5, "network.total_timeout"},
+      // a code page the converter does not know, refused where it is written
+      {"\n\n\n[text]\ncode_page = NO-SUCH-PAGE\n", 5, "text.code_page"},
+      {"\n\n\n[text]\ncode_page = 99999\n", 5, "text.code_page"},
       // keys the game does not know, mistyped or misplaced
       {head + "slat = abcde\n", 5, "score.slat"},
       {"\n\n\n\nsalt = abcde\n", 5, "salt"},
@@ -157,14 +219,15 @@ TEST(Settings, EachInvalidValueIsRefusedWithItsLineAndKey) {
       // lines that are not settings at all
       {head + "just some words\n", 5, ""},
       {head + "[network\n", 5, ""},
-      {head + "; " + std::string(300, 'x') + "\n", 5, ""},
+      {head + "host = " + std::string(300, 'x') + "\n", 5, ""},
+      {head + "host = " + std::string(300, 'x') + " ; a short comment\n", 5, ""},
       {head + std::string("salt = ab\0de\n", 13), 5, ""},
       // the first fault is the one named
       {head + "nonsense\nsalt = bad\n", 5, ""},
       {head + "salt = bad\nnonsense\n", 5, "score.salt"},
   };
   for (const Refusal& c : cases) {
-    for (const std::string& text : {c.text, withCrLf(c.text)}) {
+    for (const std::string& text : {c.text, withCrLf(c.text), withCr(c.text)}) {
       TempFolder dir;
       const std::string path = dir.file(qv::kSettingsFileName, text);
       try {

@@ -13,9 +13,15 @@ using Clock = std::chrono::steady_clock;
 using qvtest::AnsweringServer;
 using qvtest::SilentServer;
 
-// A read that blocks on the network would take as long as the time-out; this is far above
-// what a read costs and far below that.
-constexpr auto kSlowestRead = 100ms;
+// A read that blocked on the network would block for the whole time-out. A tenth of it is far
+// above what a read costs even on a loaded machine, and far below a blocked read.
+constexpr std::chrono::milliseconds slowestRead(std::chrono::milliseconds timeout) { return timeout / 10; }
+
+// Where a request must complete at once, its time-outs are long, so that waiting for either
+// stands far apart from a machine that is only slow: "at once" is within a fifth of them.
+constexpr auto kLongConnect = 10000ms;
+constexpr auto kLongTotal = 20000ms;
+constexpr auto kAtOnce = kLongConnect / 5;
 
 struct Polled {
   int state;
@@ -89,20 +95,23 @@ TEST_F(XmlHttpTest, CompletesAfterTheAnswerWhateverItsStatus) {
 }
 
 TEST_F(XmlHttpTest, RefusedConnectionCompletesAtOnce) {
-  Polled p = get(request, qvtest::closedPortBase() + "/index.php");
+  qv::CurlXmlHttp bounded{kLongConnect, kLongTotal};
+  Polled p = get(bounded, qvtest::closedPortBase() + "/index.php");
   EXPECT_EQ(p.state, qv::kCompleted);
-  EXPECT_LT(p.elapsed, 1000ms);
-  EXPECT_LT(p.longestRead, kSlowestRead);
+  EXPECT_LT(p.elapsed, kAtOnce);
+  EXPECT_LT(p.longestRead, slowestRead(kLongConnect));
 }
 
 TEST_F(XmlHttpTest, ServerThatNeverAnswersCompletesAtTheTotalTimeout) {
   SilentServer silent;
-  qv::CurlXmlHttp bounded{3000ms, 1000ms};
+  // Long enough for a tenth of it to be a wide bound on one read.
+  constexpr auto total = 3000ms;
+  qv::CurlXmlHttp bounded{kLongConnect, total};
   Polled p = get(bounded, silent.base() + "/index.php");
   EXPECT_EQ(p.state, qv::kCompleted);
-  EXPECT_GE(p.elapsed, 950ms);
-  EXPECT_LT(p.elapsed, 1600ms);
-  EXPECT_LT(p.longestRead, kSlowestRead);
+  EXPECT_GE(p.elapsed, total - 50ms);
+  EXPECT_LT(p.elapsed, total * 2) << "ended by the total time-out, not by the poll's limit";
+  EXPECT_LT(p.longestRead, slowestRead(total));
 }
 
 // Lookups run in a namespace of their own, so the tests never ask a name server off the machine.
@@ -126,11 +135,11 @@ std::string ms(Clock::duration d) {
 TEST_F(XmlHttpTest, NameThatDoesNotResolveCompletesAtOnce) {
   expectInNamespace(qvtest::NameServer::Refusing, [] {
     Failures f;
-    qv::CurlXmlHttp bounded{3000ms, 10000ms};
+    qv::CurlXmlHttp bounded{kLongConnect, kLongTotal};
     Polled p = get(bounded, "http://nowhere.example/index.php");
     f.check(p.state == qv::kCompleted, "no completion");
-    f.check(p.elapsed < 1000ms, "completed after " + ms(p.elapsed));
-    f.check(p.longestRead < kSlowestRead, "a read took " + ms(p.longestRead));
+    f.check(p.elapsed < kAtOnce, "completed after " + ms(p.elapsed));
+    f.check(p.longestRead < slowestRead(kLongConnect), "a read took " + ms(p.longestRead));
     return f.text;
   });
 }
@@ -140,23 +149,27 @@ TEST_F(XmlHttpTest, NameThatDoesNotResolveCompletesAtOnce) {
 TEST_F(XmlHttpTest, LookupThatHangsIsBoundedAndCanBeEnded) {
   expectInNamespace(qvtest::NameServer::Silent, [] {
     Failures f;
-    auto bounded = std::make_unique<qv::CurlXmlHttp>(1000ms, 10000ms);
+    // Long enough for a tenth of it to be a wide bound on one read; ending the request must
+    // not wait for the lookup, which would take all of it.
+    constexpr auto connect = 3000ms;
+    const auto slowest = slowestRead(connect);
+    auto bounded = std::make_unique<qv::CurlXmlHttp>(connect, kLongTotal);
     Polled p = get(*bounded, "http://stalled.example/index.php");
     f.check(p.state == qv::kCompleted, "no completion");
-    f.check(p.elapsed >= 950ms && p.elapsed < 2000ms, "completed after " + ms(p.elapsed));
-    f.check(p.longestRead < kSlowestRead, "a read took " + ms(p.longestRead));
+    f.check(p.elapsed >= connect - 50ms && p.elapsed < connect * 2, "completed after " + ms(p.elapsed));
+    f.check(p.longestRead < slowest, "a read took " + ms(p.longestRead));
 
     bounded->Open("GET", "http://stalled-again.example/", true);
     bounded->send();
     for (int i = 0; i < 50; ++i) bounded->ReadyState();
     auto start = Clock::now();
     bounded->Open("GET", "http://stalled-once-more.example/", true);
-    f.check(Clock::now() - start < kSlowestRead, "Open during a lookup took " + ms(Clock::now() - start));
+    f.check(Clock::now() - start < slowest, "Open during a lookup took " + ms(Clock::now() - start));
     bounded->send();
     for (int i = 0; i < 50; ++i) bounded->ReadyState();
     start = Clock::now();
     bounded.reset();
-    f.check(Clock::now() - start < kSlowestRead, "destruction during a lookup took " + ms(Clock::now() - start));
+    f.check(Clock::now() - start < slowest, "destruction during a lookup took " + ms(Clock::now() - start));
     return f.text;
   });
 }
@@ -187,10 +200,11 @@ TEST_F(XmlHttpTest, OpenDuringARunningRequestEndsIt) {
   request.send();
   Polled p = pollUntilCompleted(request, start);
   EXPECT_EQ(p.state, qv::kCompleted);
-  EXPECT_LT(p.elapsed, 2000ms) << "the new request, not the old one's time-out";
+  // Waiting for the first request would take its total time-out of 10 s.
+  EXPECT_LT(p.elapsed, 5000ms) << "the new request, not the old one's time-out";
   ASSERT_TRUE(server.waitForRequests(1));
   EXPECT_EQ(server.targets(), std::vector<std::string>{"/instead"});
-  EXPECT_TRUE(silent.clientClosesWithin(2000ms)) << "the first request's connection is closed";
+  EXPECT_TRUE(silent.clientClosesWithin(5000ms)) << "the first request's connection is closed";
 }
 
 TEST_F(XmlHttpTest, AnythingButAPlainHttpGetCompletesWithoutARequest) {

@@ -13,6 +13,14 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; echo "--- log"; cat "$log"; echo "--- stderr"; cat "$work/err" 2>/dev/null; exit 1; }
+# Waits up to 10 s for a condition on the log: a loaded machine may take a while to deliver.
+wait_log() {
+  for _ in $(seq 200); do
+    eval "$1" && return 0
+    sleep 0.05
+  done
+  return 0
+}
 
 mkfifo "$work/fd"
 Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/fd" >/dev/null 2>&1 &
@@ -39,7 +47,7 @@ xdotool keydown shift
 xdotool keydown z
 xdotool keyup z
 xdotool keyup shift
-sleep 0.2
+wait_log '[ "$(grep -c "^Key" "$log")" -ge 4 ]'
 expected=$'KeyDown 16 1\nKeyDown 90 1\nKeyUp 90 1\nKeyUp 16 0'
 got=$(grep '^Key' "$log" | head -n 4)
 [ "$got" = "$expected" ] || fail "Shift+Z gave:"$'\n'"$got"
@@ -50,7 +58,7 @@ before=$(grep -c '^Key' "$log")
 xdotool keydown Left
 sleep 1.2
 xdotool keyup Left
-sleep 0.2
+wait_log '[ "$(grep "^Key" "$log" | tail -n 1)" = "KeyUp 37 0" ]'
 held=$(grep '^Key' "$log" | tail -n +"$((before + 1))")
 downs=$(grep -c '^KeyDown 37 0$' <<<"$held" || true)
 ups=$(grep -c '^KeyUp 37 0$' <<<"$held" || true)

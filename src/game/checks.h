@@ -1,0 +1,37 @@
+// The pieces of the start-up checks: text files read by line, and the digests of the listed
+// resources compared with their digest lines.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qv {
+class md5;
+}
+
+namespace checks {
+
+constexpr std::size_t ListEntries = 301;  // entries 0..300; later lines are not read
+constexpr int ComparedResources = 20;
+using List = std::array<std::string, ListEntries>;
+
+// A text file read by line: lines end in CR LF (a lone CR or LF also ends one), the last line
+// end may be missing, and a line end after the last line adds no line. At most maxLines are
+// read; a file that is not a plain file or is larger than maxBytes is not read at all.
+struct TextFile {
+  std::vector<std::string> lines;
+  bool missing = false;
+  std::string problem;  // why the file could not be read; empty when it was
+};
+TextFile readlines(const std::string& path, std::size_t maxLines, std::int64_t maxBytes);
+
+// Line k of the list file in entry k; entries no line filled are the empty text. A list that
+// cannot be read fills none.
+void readlist(List& entries, const std::string& path);
+
+// The first k below 20 whose file, folder + names[k], has a digest other than digests[k];
+// -1 when all agree. An empty name is the folder itself, whose digest is the empty text.
+int firstchanged(qv::md5& digest, const std::string& folder, const List& names, const List& digests);
+
+}  // namespace checks

@@ -1,0 +1,160 @@
+#!/usr/bin/env bash
+# The whole game, end to end: the real binary in a private Xvfb, driven only by key events,
+# from the splash through a game to the record screen, with a loopback score server.
+# Usage: game.sh BUILD_DIR. Screenshots stay in BUILD_DIR as e2e_*.png.
+set -euo pipefail
+build=$(cd "$1" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/xvfb.sh"
+. "$here/programfolder.sh"
+
+work=$(mktemp -d)
+pids=()
+folder=""
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  [ -n "$folder" ] && rm -rf "$folder"
+  rm -rf "$work"
+  kill "${QV_XVFB_PID:-}" 2>/dev/null || true
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*"
+  echo "--- game output"; cat "$work/game.log" 2>/dev/null || true
+  echo "--- score server"; cat "$work/requests.log" 2>/dev/null || true
+  exit 1
+}
+
+qv_start_xvfb
+trap cleanup EXIT  # xvfb.sh set a trap of its own
+export SDL_AUDIODRIVER=dummy
+
+# The score server, on a free loopback port.
+python3 "$here/scoreserver.py" "$work/requests.log" "$work/port" &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$work/port" ] && break; sleep 0.05; done
+port=$(cat "$work/port" 2>/dev/null) || fail "the score server did not start"
+
+name=e2etester
+folder=$(qv_program_folder "$build" "$name")
+sed -i "s/^host = .*/host = 127.0.0.1:$port/" "$folder/quorvale.ini"
+grep -q "^host = 127.0.0.1:$port$" "$folder/quorvale.ini" || fail "no host line in the settings"
+salt=$(sed -n 's/^salt = //p' "$folder/quorvale.ini")
+
+"$folder/quorvale" >"$work/game.log" 2>&1 &
+game=$!
+pids+=($game)
+wid=""
+for _ in $(seq 100); do
+  wid=$(xdotool search --onlyvisible --class quorvale 2>/dev/null | head -n 1) || true
+  [ -n "$wid" ] && break
+  sleep 0.05
+done
+[ -n "$wid" ] || fail "no game window"
+xdotool windowfocus --sync "$wid"
+
+alive() { kill -0 "$game" 2>/dev/null || fail "the game ended early"; }
+press() {  # each key pressed and released, a little apart, as a player would
+  for k in "$@"; do
+    xdotool key "$k"  # through the X test extension, to the focused game window
+    sleep 0.25
+  done
+  alive
+}
+shot() { import -window "$wid" "$build/e2e_$1.png"; }
+# Pixels of one colour (within a little fuzz) in a screenshot, optionally cropped.
+count() {
+  convert "$build/e2e_$1.png" ${3:+-crop "$3"} -alpha off -fuzz 12% -fill black +opaque "$2" \
+    -fill white -opaque "$2" -colorspace Gray -format '%[fx:round(mean*w*h)]' info:
+}
+differs() {  # share of pixels that differ between two screenshots
+  compare -metric AE -fuzz 5% "$build/e2e_$1.png" "$build/e2e_$2.png" null: 2>&1 |
+    awk -v w="$(identify -format '%w*%h' "$build/e2e_$1.png")" 'BEGIN{split(w,a,"*")} {print $1/(a[1]*a[2])}'
+}
+
+sleep 4  # the splash: four ticks of 800 ms
+alive
+
+# The record screen before any game: the header alone.
+press Down Down Down z
+sleep 0.5
+shot record_before
+press x
+
+# Start, the second rank ("Normal"), the second character ("Vorlane"), and play.
+press z Down z Right z
+sleep 0.3
+alive
+xdotool keydown z
+for arrow in Left Up Right Down Left; do
+  xdotool keydown "$arrow"; sleep 0.5; xdotool keyup "$arrow"
+done
+xdotool key x  # a spell card
+sleep 0.6
+shot play
+xdotool keyup z
+sleep 0.3
+alive
+
+# Pause, then the quit from the pause: the game-over screen and the upload.
+press Escape
+sleep 0.5
+shot pause
+press x
+for _ in $(seq 100); do [ -s "$work/requests.log" ] && break; sleep 0.1; done
+sleep 1
+shot gameover
+
+# Esc back to the title, then the record screen, which now lists the game.
+press Escape
+sleep 0.5
+press Down Down Down z
+sleep 0.5
+shot record_after
+
+# Back, and Exit: the program ends by itself with status 0.
+press x Down Down Down Down z
+status=0
+for _ in $(seq 50); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$game" 2>/dev/null && fail "Exit did not end the program"
+wait "$game" || status=$?
+[ "$status" -eq 0 ] || fail "Exit ended the program with status $status"
+
+# The record line on disk: score, name, character, rank, then "#" and the salted digest.
+[ -f "$folder/score.dat" ] || fail "no record file"
+[ "$(wc -l <"$folder/score.dat")" -eq 1 ] || fail "not one record line: $(cat -A "$folder/score.dat")"
+line=$(head -n 1 "$folder/score.dat")
+[[ "$line" == *$'\r' ]] || fail "the record line does not end in CR LF"
+line=${line%$'\r'}
+score=${line%% *}
+digest=${line##*#}
+[[ "$score" =~ ^[0-9]+$ ]] || fail "no score at the start of: $line"
+expected=$(printf '%s%s' "$score" "$salt" | md5sum | cut -c1-32 | tr a-f A-F)
+[ "$digest" = "$expected" ] || fail "the record's digest $digest is not that of the score and salt"
+read -r -a items <<<"${line%%#*}"
+[ "${items[*]}" = "$score $name Vorlane Normal" ] || fail "record items: ${items[*]}"
+echo "record line: $line"
+
+# The one request the server received carries the same game.
+[ "$(wc -l <"$work/requests.log")" -eq 1 ] || fail "not one upload"
+request=$(cat "$work/requests.log")
+echo "request: $request"
+[[ "$request" =~ ^GET\ /index\.php\?game=kwelp\&mode=get\&name=$name\&score=$score\&time=[^\&]+%20[^\&]+\&salt=$digest\&difficulty=Normal\&character=Vorlane\&sheep=[0-9]+\ HTTP/1\.1$ ]] ||
+  fail "the request does not carry the game"
+
+# The screenshots differ as they should: play, game over and the record screen are different
+# screens; the record screen now lists one more line in its orange text; the game-over screen
+# shows the red upload caption.
+for pair in "play gameover" "play record_after" "gameover record_after"; do
+  share=$(differs $pair)
+  echo "differing pixels, $pair: $share"
+  awk -v s="$share" 'BEGIN { exit !(s > 0.2) }' || fail "$pair look alike"
+done
+orange_before=$(count record_before 'rgb(255,128,0)')
+orange_after=$(count record_after 'rgb(255,128,0)')
+echo "orange pixels on the record screen: before $orange_before, after $orange_after"
+[ "$orange_after" -gt $((orange_before + 100)) ] || fail "the record screen does not list the game"
+red=$(count gameover 'rgb(255,0,0)')
+echo "red pixels on the game-over screen: $red"
+[ "$red" -gt 100 ] || fail "no upload caption on the game-over screen"
+echo "screenshots: $build/e2e_{record_before,play,pause,gameover,record_after}.png"

@@ -1,0 +1,226 @@
+// The start-up checks and the player name: every refusal with its message and nothing after
+// it, what passes, and the reading of the lists.
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "game/checks.h"
+#include "platform/codepage.h"
+#include "tests/game/fixture.h"
+#include "toolkit/app.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string CoreFiles = "请不要修改游戏核心文件！";
+const std::string Resources = "请不要修改游戏资源！";
+const std::string SetName = "请修改name.dat中的游戏名,支持中文";
+
+void write(const fs::path& file, const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
+
+std::string slurp(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void flipLastByte(const fs::path& file) {
+  std::string bytes = slurp(file);
+  bytes.back() ^= 1;
+  write(file, bytes);
+}
+
+// Runs the start-up; the status it ended with, or -1 when it ran through.
+int startStatus(Game& g) {
+  try {
+    g.start();
+  } catch (const tk::EndProgram& end) {
+    return end.status;
+  }
+  return -1;
+}
+
+TEST(StartupChecks, EachRefusalShowsItsMessageAndEndsBeforeAnythingElse) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> spoil;
+    std::string message;
+  } cases[] = {
+      {"resource list missing", [](const fs::path& d) { fs::remove(d / "filename.dat"); }, CoreFiles},
+      {"resource list with a line more", [](const fs::path& d) { write(d / "filename.dat", slurp(d / "filename.dat") + "/x\r\n"); }, CoreFiles},
+      {"digest list missing", [](const fs::path& d) { fs::remove(d / "filemd5.dat"); }, CoreFiles},
+      {"digest list in lower case",
+       [](const fs::path& d) {
+         std::string s = slurp(d / "filemd5.dat");
+         for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+         write(d / "filemd5.dat", s);
+       },
+       CoreFiles},
+      {"digest list a folder", [](const fs::path& d) { fs::remove(d / "filemd5.dat"); fs::create_directory(d / "filemd5.dat"); }, CoreFiles},
+      {"first resource changed by one byte", [](const fs::path& d) { flipLastByte(d / "picture" / "tessalyl.bmp"); }, Resources},
+      {"twentieth resource changed by one byte", [](const fs::path& d) { flipLastByte(d / "BGM" / "dulbo.mid"); }, Resources},
+      {"picture of the design changed by one byte", [](const fs::path& d) { flipLastByte(d / "picture" / "star.bmp"); }, Resources},
+      {"resource missing", [](const fs::path& d) { fs::remove(d / "picture" / "sheepr.bmp"); }, Resources},
+      {"resource a folder", [](const fs::path& d) { fs::remove(d / "BGM" / "main.mid"); fs::create_directory(d / "BGM" / "main.mid"); }, Resources},
+      {"placeholder name", [](const fs::path& d) { write(d / "NAME.DAT", "quenna\r\n"); }, SetName},
+      {"placeholder name, no line end", [](const fs::path& d) { write(d / "NAME.DAT", "quenna"); }, SetName},
+      {"placeholder name, Unix line end", [](const fs::path& d) { write(d / "NAME.DAT", "quenna\nother\n"); }, SetName},
+      {"name file missing", [](const fs::path& d) { fs::remove(d / "NAME.DAT"); }, SetName},
+      {"name file without any line", [](const fs::path& d) { write(d / "NAME.DAT", ""); }, SetName},
+      {"name file a folder", [](const fs::path& d) { fs::remove(d / "NAME.DAT"); fs::create_directory(d / "NAME.DAT"); }, "NAME.DAT"},
+      {"name file too large", [](const fs::path& d) { write(d / "NAME.DAT", "tester\r\n" + std::string(70000, 'x')); }, "NAME.DAT"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Game g;
+    c.spoil(g.folder());
+    EXPECT_GT(startStatus(g), 0);
+    ASSERT_EQ(g.loop->messages.size(), 1u);
+    EXPECT_NE(g.loop->messages[0].find(c.message), std::string::npos) << g.loop->messages[0];
+    // Nothing after the refusal ran: no music opened, no picture loaded, the window as designed.
+    EXPECT_TRUE(g.music.commands().empty());
+    EXPECT_EQ(g.form->enemypics[1], nullptr);
+    EXPECT_NE(g.form->Width, 9100);
+    EXPECT_EQ(g.form->md5obj, &g.digest);
+  }
+}
+
+// The name file's problems name the file and say what is wrong.
+TEST(StartupChecks, UnreadableNameFileIsNamed) {
+  Game g;
+  fs::remove(fs::path(g.folder()) / "NAME.DAT");
+  fs::create_directory(fs::path(g.folder()) / "NAME.DAT");
+  startStatus(g);
+  ASSERT_EQ(g.loop->messages.size(), 1u);
+  EXPECT_EQ(g.loop->messages[0], "无法读取 " + g.folder() + "/NAME.DAT：不是普通文件");
+}
+
+TEST(StartupChecks, NamesThatPass) {
+  struct Case {
+    std::string file, name;
+  } cases[] = {
+      {"Quenna\r\n", "Quenna"},
+      {"quenna \r\n", "quenna "},
+      {"\r\nquenna\r\n", ""},
+      {"tester\r\nquenna\r\n", "tester"},  // only the first line is read
+      {"Lorrin", "Lorrin"},
+      {"\xe5\xb0\x8f\xe6\x98\x8e\r\n", "小明"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    Game g;
+    write(fs::path(g.folder()) / "NAME.DAT", c.file);
+    EXPECT_EQ(startStatus(g), -1);
+    EXPECT_TRUE(g.loop->messages.empty());
+    EXPECT_EQ(g.form->playername, c.name);
+  }
+}
+
+// NAME.DAT is text in the ANSI code page of the settings; the name is held as UTF-8.
+TEST(StartupChecks, NameInTheSettingsCodePage) {
+  Game g;
+  g.settings.codePage = "GBK";
+  write(fs::path(g.folder()) / "NAME.DAT", qv::codepage::toAnsi("小明", "GBK") + "\r\n");
+  EXPECT_EQ(startStatus(g), -1);
+  EXPECT_EQ(g.form->playername, "小明");
+}
+
+TEST(StartupChecks, IntactFilesAndAChangedNameShowNoMessage) {
+  Game g;
+  EXPECT_EQ(startStatus(g), -1);
+  EXPECT_TRUE(g.loop->messages.empty());
+  EXPECT_EQ(g.form->playername, "tester");
+  EXPECT_EQ(g.form->md5obj, &g.digest);
+  EXPECT_EQ(g.form->filenames[0], "/picture/tessalyl.bmp");
+  EXPECT_EQ(g.form->filemd5s[0].size(), 32u);
+  EXPECT_EQ(g.form->filenames[20], "");  // the shipped list names 20 files
+}
+
+// ---- The lists themselves, on lists of a test's own ----
+
+struct Lists : ::testing::Test {
+  fs::path dir = freshProgramFolder();
+  qv::md5 digest;
+  checks::List names, digests;
+
+  void lists(const std::string& nameText, const std::string& digestText) {
+    write(dir / "n.dat", nameText);
+    write(dir / "d.dat", digestText);
+    checks::readlist(names, (dir / "n.dat").string());
+    checks::readlist(digests, (dir / "d.dat").string());
+  }
+  std::string md5of(const char* rel) { return digest.Md5_File_Calc((dir / rel).string()); }
+  int firstchanged() { return checks::firstchanged(digest, dir.string(), names, digests); }
+};
+
+TEST_F(Lists, FewerThanTwentyLinesPass) {
+  lists("/picture/star.bmp\r\n/BGM/main.mid\r\n", md5of("picture/star.bmp") + "\r\n" + md5of("BGM/main.mid") + "\r\n");
+  EXPECT_EQ(names[2], "");
+  EXPECT_EQ(firstchanged(), -1);
+  lists("", "");
+  EXPECT_EQ(firstchanged(), -1);
+}
+
+TEST_F(Lists, ALongerResourceListFailsAtItsFirstLineWithoutADigest) {
+  lists("/picture/star.bmp\r\n/BGM/main.mid\r\n", md5of("picture/star.bmp") + "\r\n");
+  EXPECT_EQ(firstchanged(), 1);
+  // Unless the file named there cannot be read: its digest is the empty text too.
+  lists("/picture/star.bmp\r\n/nothing.bmp\r\n", md5of("picture/star.bmp") + "\r\n");
+  EXPECT_EQ(firstchanged(), -1);
+}
+
+TEST_F(Lists, LinesAfterTheTwentiethAreReadButNotCompared) {
+  std::string n, d;
+  for (int k = 0; k < 20; ++k) n += "/picture/star.bmp\r\n", d += md5of("picture/star.bmp") + "\r\n";
+  n += "/picture/grass.bmp\r\n";
+  d += "00000000000000000000000000000000\r\n";
+  lists(n, d);
+  EXPECT_EQ(names[20], "/picture/grass.bmp");
+  EXPECT_EQ(firstchanged(), -1);
+  digests[19] = "00000000000000000000000000000000";
+  EXPECT_EQ(firstchanged(), 19);
+}
+
+TEST_F(Lists, LineEnds) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\r\nb", {"a", "b"}},          // the last line end may be missing
+      {"a\r\n\r\nb\r\n", {"a", "", "b"}},  // an empty line is an entry
+      {"\r\n", {""}},
+      {"", {}},
+      {"a\nb\rc\r\n", {"a", "b", "c"}},
+  };
+  for (const auto& c : cases) {
+    write(dir / "t.dat", c.text);
+    auto file = checks::readlines((dir / "t.dat").string(), 301, 1 << 16);
+    EXPECT_EQ(file.lines, c.lines) << c.text;
+    EXPECT_EQ(file.problem, "");
+  }
+}
+
+TEST_F(Lists, AtMost301LinesAreRead) {
+  std::string n;
+  for (int k = 0; k < 400; ++k) n += "/line" + std::to_string(k) + "\r\n";
+  lists(n, "");
+  EXPECT_EQ(names[300], "/line300");
+  EXPECT_EQ(checks::readlines((dir / "n.dat").string(), 301, 1 << 16).lines.size(), 301u);
+}
+
+TEST_F(Lists, WhatCannotBeReadGivesNoLines) {
+  EXPECT_TRUE(checks::readlines((dir / "none.dat").string(), 301, 1 << 16).missing);
+  auto folder = checks::readlines(dir.string(), 301, 1 << 16);
+  EXPECT_FALSE(folder.missing);
+  EXPECT_EQ(folder.problem, "不是普通文件");
+  write(dir / "big.dat", std::string(100, 'x'));
+  auto big = checks::readlines((dir / "big.dat").string(), 301, 99);
+  EXPECT_TRUE(big.lines.empty());
+  EXPECT_NE(big.problem, "");
+  names[0] = "stale";
+  checks::readlist(names, (dir / "none.dat").string());
+  EXPECT_EQ(names[0], "");
+}
+
+}  // namespace

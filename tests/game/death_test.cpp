@@ -1,0 +1,184 @@
+// What a hit costs: die, the counter-bomb window, invincibility and the blink.
+#include "tests/game/fixture.h"
+#include "toolkit/keys.h"
+
+namespace {
+
+struct Death : GameFixture {
+  void SetUp() override {
+    start();
+    rnd.fallback = 0.0;  // bullets released from the boss fly off up and left
+  }
+  // A still bullet over the hit box: the next tick's bullet loop hits.
+  void bulletOnTheHitBox() {
+    Form1& f = *form;
+    tk::Shape& b = *f.enemyshapes[1];
+    b.Visible = true;
+    b.Tag = "0";
+    b.Move(f.player.Left + f.player.Width / 2 - 110, f.player.Top + f.player.Height / 2 - 110, 220, 220);
+    f.enemydanmaku[1] = std::make_unique<danmaku>();
+  }
+  // Ticks until the window closes, the first tick counted 1.
+  int ticksUntilClosed() {
+    for (int t = 1; t <= 100; ++t) {
+      loop->advance(10);
+      if (!form->hitpending) return t;
+    }
+    return -1;
+  }
+};
+
+TEST_F(Death, Die) {
+  struct Case {
+    bool second;
+    std::int64_t invincible;
+    bool stunned;
+    std::int64_t bombs;
+    // expected
+    bool dies;
+    std::int64_t bombsAfter;
+  } cases[] = {
+      {false, 0, false, 3, true, 4},  {true, 0, false, 3, true, 4},
+      {false, 0, false, 4, true, 4},  // 4 cards stay 4
+      {true, 1, false, 2, false, 2},  {false, 0, true, 2, false, 2},
+  };
+  for (const auto& c : cases) {
+    Form1& f = *form;
+    newgame(1, c.second ? f.character2 : f.character1);
+    SCOPED_TRACE(f.nowcharacter->name() + " " + std::to_string(c.invincible) + (c.stunned ? " stunned" : ""));
+    f.invincible = c.invincible;
+    f.enemystunned = c.stunned;
+    f.bombs = c.bombs;
+    f.player.Move(100.5f, 200, 130, 130);
+    f.player.FillColor = 255;
+    f.playercover.Move(50.5f, 100);
+    f.hitpending = true;
+    f.leftspeed = 40;
+    f.Timer2.Enabled = false;  // the last case's blink
+    for (int k = 1; k <= 41; ++k) f.enemyshapes[k]->Visible = true;
+    f.die();
+    EXPECT_EQ(f.lives, c.dies ? 2 : 3);
+    EXPECT_EQ(f.bombs, c.bombsAfter);
+    EXPECT_EQ(f.Timer2.Enabled, c.dies);
+    EXPECT_TRUE(f.hitpending);  // the window step closes it
+    EXPECT_EQ(f.leftspeed, 40);
+    if (c.dies) {
+      EXPECT_EQ(f.invincible, c.second ? 50 : 60);
+      EXPECT_EQ(std::vector<float>({f.player.Left, f.player.Top, f.player.Width}),
+                c.second ? std::vector<float>({2790, 5640, 140}) : std::vector<float>({2800, 5640, 130}));
+      EXPECT_EQ(std::make_pair(f.playercover.Left, f.playercover.Top), std::make_pair(2640.0f, 5280.0f));
+      EXPECT_EQ(f.playercover.Width, 405);
+      EXPECT_EQ(f.player.FillColor, 0xFFFFFFu);
+      for (int k = 1; k <= 40; ++k) EXPECT_FALSE(f.enemyshapes[k]->Visible) << k;
+      EXPECT_TRUE(f.enemyshapes[41]->Visible);  // above the rank's 40 slots
+    } else {
+      EXPECT_EQ(f.invincible, c.invincible);
+      EXPECT_EQ(f.player.Left, 100.5f);
+      EXPECT_EQ(f.player.FillColor, 255u);
+      EXPECT_TRUE(f.enemyshapes[1]->Visible);
+    }
+  }
+}
+
+// A hit on tick H: the window's die comes at step 23 of tick H + 11 (H + 7).
+TEST_F(Death, TheWindowRunsOutAndCostsALife) {
+  for (bool second : {false, true}) {
+    Form1& f = *form;
+    newgame(0, second ? f.character2 : f.character1);
+    bulletOnTheHitBox();
+    loop->advance(10);  // tick H
+    EXPECT_TRUE(f.hitpending);
+    EXPECT_TRUE(f.player.Visible);
+    EXPECT_EQ(f.player.FillColor, 255u);
+    EXPECT_EQ(f.lives, 3);
+    EXPECT_EQ(ticksUntilClosed(), second ? 7 : 11);
+    EXPECT_EQ(f.lives, 2);
+    EXPECT_EQ(f.bombs, 4);
+    EXPECT_TRUE(f.player.Visible);  // now white, until the next key event
+    EXPECT_EQ(f.player.FillColor, 0xFFFFFFu);
+    // Invincible for 60 (50) ticks, counting from the tick of the death.
+    std::int64_t left = second ? 50 : 60;
+    loop->advance(10 * (left - 1));
+    EXPECT_EQ(f.invincible, 1);
+    loop->advance(10);
+    EXPECT_EQ(f.invincible, 0);
+  }
+}
+
+TEST_F(Death, AHitDuringInvincibilityOnlyOpensAndClosesTheWindow) {
+  Form1& f = *form;
+  newgame(0, f.character1);
+  f.invincible = 40;
+  bulletOnTheHitBox();
+  loop->advance(10);
+  EXPECT_FALSE(f.enemyshapes[1]->Visible);
+  EXPECT_TRUE(f.hitpending);
+  EXPECT_EQ(ticksUntilClosed(), 11);
+  EXPECT_EQ(f.lives, 3);
+  EXPECT_EQ(f.bombs, 3);
+  EXPECT_EQ(f.player.FillColor, 255u);  // red until the next death or X
+}
+
+TEST_F(Death, ASecondHitRestartsTheWindow) {
+  Form1& f = *form;
+  newgame(0, f.character2);
+  bulletOnTheHitBox();
+  loop->advance(10 * 7);  // the window would run out on the next tick
+  bulletOnTheHitBox();
+  EXPECT_EQ(ticksUntilClosed(), 8);
+  EXPECT_EQ(f.lives, 2);
+}
+
+// The boss contact calls die at once; the window's own end then finds the player invincible.
+TEST_F(Death, TouchingTheBossWhileTheWindowIsOpenCostsOneLife) {
+  Form1& f = *form;
+  newgame(0, f.character1);
+  bulletOnTheHitBox();
+  loop->advance(10 * 3);
+  f.die();  // step 14's contact
+  EXPECT_EQ(f.lives, 2);
+  ticksUntilClosed();
+  EXPECT_EQ(f.lives, 2);
+}
+
+TEST_F(Death, XInTheWindowCancelsTheDeath) {
+  Form1& f = *form;
+  newgame(0, f.character1);
+  bulletOnTheHitBox();
+  loop->advance(10 * 5);
+  loop->pressKey(tk::vk::X);
+  EXPECT_FALSE(f.hitpending);
+  loop->advance(10 * 20);
+  EXPECT_EQ(f.lives, 3);
+}
+
+// A window still open when a game ends would cost a life in the next game: gamestart closes it.
+TEST_F(Death, ANewGameClosesAWindowLeftOpen) {
+  Form1& f = *form;
+  newgame(0, f.character1);
+  bulletOnTheHitBox();
+  loop->advance(10);
+  f.Timer1.Enabled = false;  // the game ends with the window open
+  newgame(0, f.character1);
+  loop->advance(10 * 20);
+  EXPECT_EQ(f.lives, 3);
+}
+
+TEST_F(Death, BlinkSixTogglesEndingVisibleAlsoWhilePaused) {
+  Form1& f = *form;
+  newgame(0, f.character1);
+  f.die();
+  loop->pressKey(tk::vk::Escape);
+  loop->advance(10);
+  ASSERT_FALSE(f.Timer1.Enabled);
+  std::vector<bool> seen;
+  for (int k = 0; k < 8; ++k) {
+    loop->advance(70);
+    seen.push_back(f.playercover.Visible);
+  }
+  EXPECT_EQ(seen, (std::vector<bool>{false, true, false, true, false, true, true, true}));
+  EXPECT_FALSE(f.Timer2.Enabled);
+  EXPECT_EQ(f.blinktick, 0);
+}
+
+}  // namespace

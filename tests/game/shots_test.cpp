@@ -1,0 +1,285 @@
+// The player's volleys and shots: placement, homing, leaving the field and hits on the boss.
+#include <cmath>
+
+#include "tests/game/fixture.h"
+
+namespace {
+
+struct Shots : GameFixture {
+  void SetUp() override {
+    start();
+    newgame(0, form->character1);
+    form->playcharacter = 1;
+    form->dulbo.Move(2520, 720, 765, 990);
+    form->enemyhp = 300;
+  }
+  tk::Shape& slot(int k) { return *form->playershapes[k]; }
+  danmaku& motion(int k) {
+    if (!form->playerdanmaku[k]) form->playerdanmaku[k] = std::make_unique<danmaku>();
+    return *form->playerdanmaku[k];
+  }
+  void homing(int k, float left, float top) {
+    slot(k).Visible = true;
+    slot(k).Move(left, top, 120, 160);
+    slot(k).Style = tk::Shape::Circle;
+    slot(k).FillColor = 0xFFFFFF;
+    slot(k).BorderColor = 0;
+    motion(k);
+  }
+  void focused(int k, float left, float top, double xs = 0, double ys = -180) {
+    slot(k).Visible = true;
+    slot(k).Move(left, top, 120, 160);
+    slot(k).Style = tk::Shape::Rectangle;
+    slot(k).FillColor = 255;
+    slot(k).BorderColor = 255;
+    motion(k).xspeed(xs);
+    motion(k).yspeed(ys);
+  }
+  int shown() {
+    int n = 0;
+    for (int k = 1; k <= 64; ++k) n += slot(k).Visible;
+    for (int k = 0; k <= 20; ++k) n += form->star[k].Visible;
+    for (int k = 0; k <= 30; ++k) n += form->grass[k].Visible;
+    return n;
+  }
+};
+
+TEST_F(Shots, HomingReAimSteersAtTheCentreOverTheDistanceToTheCorner) {
+  struct Case {
+    float left, top;
+    double distance, xs, ys;
+  } cases[] = {
+      {2800, 5000, 4289, 102.5 * 100 / 4289, -3785.0 * 100 / 4289},  // ~2.39, ~-88.25
+      {2220, 720, 300, 227.5, 165},                                   // far longer than 100
+  };
+  for (const auto& c : cases) {
+    homing(1, c.left, c.top);
+    form->playershots();
+    EXPECT_EQ(form->shotdistance, c.distance);
+    EXPECT_DOUBLE_EQ(motion(1).xspeed(), c.xs);
+    EXPECT_DOUBLE_EQ(motion(1).yspeed(), c.ys);
+    EXPECT_FLOAT_EQ(slot(1).Left, float(c.left + c.xs));
+    EXPECT_FLOAT_EQ(slot(1).Top, float(c.top + c.ys));
+  }
+  EXPECT_NEAR(102.5 * 100 / 4289, 2.39, 0.005);
+  EXPECT_NEAR(-3785.0 * 100 / 4289, -88.25, 0.005);
+}
+
+TEST_F(Shots, HomingAtNoDistanceKeepsItsLastStep) {
+  homing(1, 2520.4f, 720.3f);  // less than a twip from the boss's corner
+  form->enemystunned = true;   // so the hit keeps the speeds for us to see
+  motion(1).xspeed(3.25);
+  motion(1).yspeed(-7.5);
+  form->playershots();
+  EXPECT_EQ(form->shotdistance, 0);
+  EXPECT_EQ(motion(1).xspeed(), 3.25);
+  EXPECT_FLOAT_EQ(slot(1).Left, 2523.65f);
+  EXPECT_FLOAT_EQ(slot(1).Top, 712.8f);
+}
+
+struct HitCase {
+  const char* kind;
+  bool stunned;
+  std::int64_t hp;  // enemyhp after the tick, from 300
+  bool visible;
+  tk::Colour fill;  // of a pool slot afterwards
+  bool xkept;       // the slot kept a horizontal step
+};
+
+TEST_F(Shots, HitsOnTheBossByKindStunnedAndNot) {
+  const HitCase cases[] = {
+      {"focused", false, 298, false, 255, false},   {"focused", true, 300, true, 255, true},
+      {"homing", false, 299, false, 255, false},    {"homing", true, 301, false, 0xFFFFFF, true},
+      {"star", false, 293, false, 0, false},        {"star", true, 300, true, 0, false},
+      {"grass", false, 298, false, 0, false},       {"grass", true, 300, true, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.kind) + (c.stunned ? " stunned" : ""));
+    Form1& f = *form;
+    f.enemyhp = 300;
+    f.enemystunned = c.stunned;
+    std::string kind = c.kind;
+    tk::Control* shot = &slot(1);
+    if (kind == "focused") focused(1, 2800, 1380, 1.5, -180);
+    if (kind == "homing") homing(1, 2800, 1200);
+    f.playcharacter = kind == "star" || kind == "grass" ? 2 : 1;
+    if (kind == "star") {
+      shot = &f.star[1];
+      f.star[1].Visible = true;
+      f.star[1].Move(2700, 1000);
+      f.star[1].Tag = "-80";
+    }
+    if (kind == "grass") {
+      shot = &f.grass[1];
+      f.grass[1].Visible = true;
+      f.grass[1].Move(2800, 1200, 120, 160);
+      f.grass[1].Tag = "-100";
+    }
+    f.playershots();
+    EXPECT_EQ(f.enemyhp, c.hp);
+    EXPECT_EQ(shot->Visible, c.visible);
+    if (shot == &slot(1)) {
+      EXPECT_EQ(slot(1).FillColor, c.fill);
+      EXPECT_EQ(motion(1).xspeed() != 0, c.xkept);
+    }
+    shot->Visible = false;
+  }
+}
+
+TEST_F(Shots, HitsInOneTickAddUpBelowZero) {
+  form->enemyhp = 3;
+  focused(1, 2800, 1380);
+  focused(2, 2900, 1380);
+  homing(3, 2800, 1200);
+  form->playershots();
+  EXPECT_EQ(form->enemyhp, 3 - 2 - 2 - 1);
+}
+
+TEST_F(Shots, LeavingTheFieldResetsTheSlotAndTheBossTestStillRuns) {
+  Form1& f = *form;
+  focused(1, 6255, 3180, 0, -180);     // corner exactly on the right edge: stays
+  focused(2, 6255.5f, 3180, 0, -180);  // past it: leaves
+  homing(3, 3000, 7300);               // still below the field after its step up
+  f.playershots();
+  EXPECT_TRUE(slot(1).Visible);
+  EXPECT_FALSE(slot(2).Visible);
+  EXPECT_FALSE(slot(3).Visible);
+  EXPECT_EQ(slot(3).FillColor, 255u);
+  EXPECT_EQ(slot(3).Style, tk::Shape::Rectangle);
+  EXPECT_EQ(motion(3).xspeed(), 0);
+  EXPECT_NE(motion(3).yspeed(), 0);
+
+  // A homing shot that crosses the top edge inside the boss counts as a focused shot.
+  f.dulbo.Move(2520, -900, 765, 990);
+  f.enemyhp = 300;
+  homing(4, 2800, 20);
+  f.playershots();
+  EXPECT_LT(slot(4).Top, 0);
+  EXPECT_FALSE(slot(4).Visible);
+  EXPECT_EQ(f.enemyhp, 298);
+}
+
+TEST_F(Shots, VolleyPlacementByCharacterAndMode) {
+  Form1& f = *form;
+  f.playercover.Move(2640.5f, 5280.25f, 405, 780);
+  const float cx = 2640.5f + 202.5f, T = 5280.25f;
+
+  f.playershoot("slow");
+  ASSERT_TRUE(slot(1).Visible && slot(2).Visible);
+  EXPECT_EQ(std::vector<float>({slot(1).Left, slot(1).Top, slot(1).Width, slot(1).Height}),
+            std::vector<float>({cx - 150, T + 50, 120, 160}));
+  EXPECT_EQ(slot(2).Left, cx + 150);
+  EXPECT_EQ(motion(1).yspeed(), -180);
+  EXPECT_EQ(slot(2).FillColor, 255u);
+
+  f.playershoot("quick");
+  ASSERT_TRUE(slot(3).Visible);
+  EXPECT_EQ(slot(3).Left, cx);
+  EXPECT_EQ(slot(3).Top, T + 50);
+  EXPECT_EQ(slot(3).Style, tk::Shape::Circle);
+  EXPECT_EQ(slot(3).FillColor, 0xFFFFFFu);
+  EXPECT_EQ(slot(3).BorderColor, 0u);
+
+  f.playcharacter = 2;
+  f.playershoot("slow");
+  ASSERT_TRUE(f.star[1].Visible);
+  EXPECT_EQ(f.star[1].Left, 2610.5f);
+  EXPECT_EQ(f.star[1].Top, T - 100);
+  EXPECT_EQ(f.star[1].Width, 525);
+  EXPECT_EQ(f.star[1].Tag, "-80");
+  f.playershoot("quick");
+  ASSERT_TRUE(f.grass[1].Visible && f.grass[2].Visible);
+  EXPECT_EQ(std::vector<float>({f.grass[1].Left, f.grass[1].Top, f.grass[1].Width, f.grass[1].Height}),
+            std::vector<float>({cx, T - 150, 120, 160}));
+  EXPECT_EQ(f.grass[2].Top, T + 150);
+  EXPECT_EQ(f.grass[2].Tag, "-100");
+  EXPECT_FALSE(f.star[0].Visible || f.grass[0].Visible);
+}
+
+TEST_F(Shots, FullAndNearlyFullPools) {
+  Form1& f = *form;
+  for (int k = 1; k <= 64; ++k) focused(k, 100, 3000);
+  f.playershoot("slow");
+  f.playershoot("quick");
+  EXPECT_EQ(shown(), 64);
+
+  slot(37).Visible = false;
+  f.playershoot("slow");  // only the left shot
+  EXPECT_EQ(shown(), 64);
+  EXPECT_FLOAT_EQ(slot(37).Left, 2640 + 202.5f - 150);
+
+  f.playcharacter = 2;
+  for (int k = 1; k <= 20; ++k) f.star[k].Visible = true;
+  for (int k = 1; k <= 29; ++k) f.grass[k].Visible = true;
+  f.playershoot("slow");
+  EXPECT_EQ(shown(), 64 + 20 + 29);
+  f.playershoot("quick");  // only the upper grass, in the last element
+  EXPECT_EQ(shown(), 64 + 20 + 30);
+  EXPECT_FLOAT_EQ(f.grass[30].Top, 5280 - 150);
+}
+
+// A volley starts a slot with its own kind's speeds: a focused shot placed where a homing
+// shot vanished on the stunned boss flies straight, not drifting by that shot's last step.
+TEST_F(Shots, FocusedShotInASlotFreedOnTheStunnedBossFliesStraight) {
+  Form1& f = *form;
+  f.enemystunned = true;
+  homing(1, 2450, 1200);
+  f.playershots();
+  ASSERT_FALSE(slot(1).Visible);
+  ASSERT_EQ(slot(1).FillColor, 0xFFFFFFu);
+  ASSERT_NE(motion(1).xspeed(), 0);
+
+  f.playercover.Move(4000, 5280, 405, 780);
+  f.playershoot("slow");
+  ASSERT_TRUE(slot(1).Visible);
+  EXPECT_EQ(slot(1).FillColor, 255u);
+  EXPECT_EQ(motion(1).xspeed(), 0);
+  float left = slot(1).Left;
+  f.playershots();
+  EXPECT_EQ(slot(1).Left, left);
+  EXPECT_FLOAT_EQ(slot(1).Top, 5280 + 50 - 180);
+}
+
+TEST_F(Shots, OtherModesPlaceNothingAndStillRestartTheCount) {
+  for (int who : {1, 2})
+    for (const char* mode : {"Slow", "QUICK", "quick ", ""}) {
+      SCOPED_TRACE(std::to_string(who) + " '" + mode + "'");
+      form->playcharacter = who;
+      form->movemode = mode;
+      form->shootinterval = 9;
+      form->shootcount = 8;
+      form->countshoot();
+      form->volley();
+      EXPECT_EQ(form->shootcount, 0);
+      EXPECT_EQ(shown(), 0);
+    }
+}
+
+TEST_F(Shots, VolleysEveryIntervalAndAtOnceAfterAPause) {
+  Form1& f = *form;
+  f.movemode = "quick";
+  f.shootinterval = 99999999;  // Z up: the count runs on
+  for (int t = 0; t < 20; ++t) f.countshoot(), f.volley();
+  EXPECT_EQ(shown(), 0);
+  f.shootinterval = 9;
+  std::vector<int> volleys;
+  for (int t = 1; t <= 27; ++t) {
+    int before = shown();
+    f.countshoot();
+    f.volley();
+    if (shown() > before) volleys.push_back(t);
+  }
+  EXPECT_EQ(volleys, std::vector<int>({1, 10, 19}));
+}
+
+TEST_F(Shots, TheOtherCharactersShotsStandUntested) {
+  Form1& f = *form;
+  f.playcharacter = 2;
+  focused(1, 2800, 1380);
+  f.playershots();
+  EXPECT_TRUE(slot(1).Visible);
+  EXPECT_EQ(slot(1).Top, 1380);
+  EXPECT_EQ(f.enemyhp, 300);
+}
+
+}  // namespace
