@@ -47,7 +47,8 @@ struct Appending {
 
 Appending openforappend(const std::string& path) {
   Appending a;
-  constexpr int kFlags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  // Read as well, for its last byte.
+  constexpr int kFlags = O_RDWR | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
   a.fd = ::open(path.c_str(), kFlags);
   if (a.fd < 0 && errno == ENOENT) {
     a.fd = ::open(path.c_str(), kFlags | O_CREAT | O_EXCL, 0644);

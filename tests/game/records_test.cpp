@@ -1,0 +1,223 @@
+// The record file and the record screen: the line written at the end of a game, and the list
+// of the lines whose digest checks out.
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "tests/game/fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Digests of score text + "lomwe", the shipped salt, made outside the game (md5sum).
+const std::string D298740 = "08D5317BD32A5037B4F7834E65FC1AA5";
+const std::string D3000 = "B11655E9A2363B37C97E7DEF322056A0";
+const std::string D12345 = "98336457DA2022F02E668C10B277BBE1";
+const std::string D777 = "967CD0203992A0996D3A7F7981AB1AF4";
+const std::string D3000OtherSalt = "5219AF13D0C6860B25597D1F26C96F69";  // 3000 + "qzxvb"
+
+const std::string kHeader = "分数            玩家名          机体           难度";
+
+struct Records : GameFixture {
+  void SetUp() override { start(); }
+  std::string path() const { return folder() + "/score.dat"; }
+  std::string file() const {
+    std::ifstream in(path(), std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  void write(const std::string& bytes) const { std::ofstream(path(), std::ios::binary) << bytes; }
+  // What the record screen lists, after the header.
+  std::string listed() {
+    form->showactivity(form->recordbox);
+    const std::string& c = form->scorelabel.Caption;
+    EXPECT_EQ(c.substr(0, kHeader.size()), kHeader);
+    return c.substr(std::min(c.size(), kHeader.size()));
+  }
+  void record(const std::string& score, const std::string& name, Character& who, int rank) {
+    form->showscore.Caption = score;
+    form->playername = name;
+    form->nowcharacter = &who;
+    form->difficult = rank;
+    form->appendrecord();
+  }
+  // The quit from the pause.
+  void quit() {
+    form->Timer1.Enabled = false;
+    form->gameoversequence();
+  }
+};
+
+TEST_F(Records, LineLayoutInZonesOf14) {
+  Form1& f = *form;
+  struct Case {
+    std::string score, name;
+    int character, rank;
+    std::string line;
+  } cases[] = {
+      {"298740", "tester", 1, 1, "298740        tester        Tessaly       Normal        #" + D298740},
+      // A name ending on column 28 is followed by a whole zone.
+      {"3000", "abcdefghijklmn", 2, 0, "3000          abcdefghijklmn              Vorlane       Easy          #" + D3000},
+      {"12345", "a rather long name here", 1, 3,
+       "12345         a rather long name here     Tessaly       Lunatic       #" + D12345},
+      {"777", "x#y", 2, 2, "777           x#y           Vorlane       Hard          #" + D777},
+  };
+  std::string expected;
+  for (const auto& c : cases) {
+    record(c.score, c.name, c.character == 1 ? f.character1 : f.character2, c.rank);
+    expected += c.line + "\r\n";
+    EXPECT_EQ(file(), expected) << c.name;
+  }
+  EXPECT_EQ(file().find(settings.salt), std::string::npos);
+}
+
+TEST_F(Records, ChineseNameCountsItsCodePageBytes) {
+  // GBK: two bytes a character, so the name takes columns 14 to 21.
+  loop.reset();
+  form.reset();
+  settings.codePage = "936";
+  digest.setCodePage("936");
+  start();
+  record("3000", "小明同学", form->character1, 0);
+  std::string gbkName = "\xD0\xA1\xC3\xF7\xCD\xAC\xD1\xA7";
+  EXPECT_EQ(file(), "3000          " + gbkName + "      Tessaly       Easy          #" + D3000 + "\r\n");
+  EXPECT_EQ(listed(), "\r\n3000          小明同学      Tessaly       Easy          ");
+}
+
+TEST_F(Records, ListsTheLinesThatCheckOut) {
+  const std::string good1 = "3000          tester        Tessaly       Easy          ";
+  const std::string good2 = "12345         two words     Vorlane       Lunatic       ";
+  struct Case {
+    std::string what, line;
+    bool shown;
+  } cases[] = {
+      {"good", good1 + "#" + D3000, true},
+      {"score changed by hand", "3001          tester        Tessaly       Easy          #" + D3000, false},
+      {"digest changed", good1 + "#" + D3000.substr(0, 31) + "1", false},
+      {"digest in lower case", good1 + "#" + "b11655e9a2363b37c97e7def322056a0", false},
+      {"digest cut short", good1 + "#" + D3000.substr(0, 31), false},
+      {"another salt", good1 + "#" + D3000OtherSalt, false},
+      {"name holding #", "777           x#y           Vorlane       Hard          #" + D777, false},
+      {"no #", "3000 " + D3000, false},
+      {"no space", "3000#" + D3000, false},
+      {"empty", "", false},
+      {"name holding a space", good2 + "#" + D12345, true},
+      {"a long name", "3000          abcdefghijklmn              Vorlane       Easy          #" + D3000, true},
+  };
+  std::string bytes, expected;
+  for (const auto& c : cases) {
+    bytes += c.line + "\r\n";
+    if (c.shown) expected += "\r\n" + c.line.substr(0, c.line.find('#'));
+  }
+  write(bytes);
+  EXPECT_EQ(listed(), expected);
+}
+
+TEST_F(Records, MissingOrEmptyFileListsTheHeaderAlone) {
+  EXPECT_FALSE(fs::exists(path()));
+  EXPECT_EQ(listed(), "");
+  EXPECT_FALSE(fs::exists(path()));  // reading never makes the file
+  write("");
+  EXPECT_EQ(listed(), "");
+  write("no space at all\r\n\r\n\n\r");
+  EXPECT_EQ(listed(), "");
+}
+
+TEST_F(Records, TwoGamesListOldestFirst) {
+  Form1& f = *form;
+  newgame(1, f.character1);
+  f.graze = 120, f.sheep = 7, f.knockouts = 2, f.enemymaxhp = 374;
+  quit();
+  newgame(0, f.character2);
+  quit();
+  EXPECT_EQ(listed(),
+            "\r\n298740        tester        Tessaly       Normal        "
+            "\r\n3000          tester        Vorlane       Easy          ");
+  // Leaving and coming back rebuilds the list from the file.
+  f.scorelabel.Caption = "";
+  EXPECT_EQ(listed().size(), 2 * 58u);
+}
+
+TEST_F(Records, OnlyEverAppends) {
+  // What was there stays byte for byte; a last line left without its end gets one first, so
+  // the new line is a line of its own.
+  struct Case {
+    std::string before, after;
+  } cases[] = {
+      {"old line\r\n", "old line\r\n"},
+      {"\xFF\xFE binary \x01\r\n", "\xFF\xFE binary \x01\r\n"},
+      {"edited by hand", "edited by hand\r\n"},
+      {"lone cr\r", "lone cr\r"},
+  };
+  for (const auto& c : cases) {
+    write(c.before);
+    record("3000", "tester", form->character1, 0);
+    EXPECT_EQ(file(), c.after + "3000          tester        Tessaly       Easy          #" + D3000 + "\r\n");
+    EXPECT_EQ(listed(), "\r\n3000          tester        Tessaly       Easy          ");
+  }
+}
+
+TEST_F(Records, BigFileWithALongLineAndBinaryBytes) {
+  const std::string good = "3000          tester        Tessaly       Easy          #" + D3000 + "\r\n";
+  std::string bytes = good;
+  bytes += "999 " + std::string(1 << 20, 'x') + "#" + D3000 + "\r\n";  // a 1 MB line
+  std::mt19937 gen(7);
+  std::string noise(4 << 20, '\0');
+  for (auto& c : noise) c = char(gen() & 0xFF);
+  bytes += noise;
+  bytes += "\r\n" + good;
+  // Valid digests after bytes that are no text, in a line and at its start.
+  bytes += "\x80\xFF\xFE 3000#" + D3000 + "\r\n";
+  bytes += "3000 \x81\x20\xFF\xFE#" + D3000 + "\r\n";
+  write(bytes);
+  ASSERT_GT(bytes.size(), 5u << 20);
+  EXPECT_EQ(listed(), "\r\n" + good.substr(0, 56) + "\r\n" + good.substr(0, 56) + "\r\n3000 ? ??");
+}
+
+TEST_F(Records, FileThatCannotBeWrittenOrReadSaysSoAndTheGameEnds) {
+  Form1& f = *form;
+  struct Case {
+    std::string what;
+    std::function<void()> make;
+    std::string reason;
+  } cases[] = {
+      {"a folder", [&] { fs::create_directory(path()); }, "Is a directory"},
+      {"a pipe", [&] { ::mkfifo(path().c_str(), 0644); }, "not a plain file"},
+      {"a device", [&] { fs::create_symlink("/dev/null", path()); }, "not a plain file"},
+      {"no program folder", [&] { fs::rename(folder(), folder() + ".gone"); }, "No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.make();
+    newgame(0, f.character1);
+    std::size_t sent = http.sent().size();
+    ::testing::internal::CaptureStderr();
+    quit();
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "quorvale: cannot open the record file " + path() + ": " + c.reason + "\n");
+    EXPECT_EQ(err.find(settings.salt), std::string::npos);
+    // The rest of the sequence as usual.
+    EXPECT_EQ(http.sent().size(), sent + 1);
+    EXPECT_EQ(f.uploadtip.Caption, "Lorrin已记账！");
+    EXPECT_FALSE(f.Timer1.Enabled);
+    EXPECT_EQ(f.nowactivity, "gameoverbox");
+    // The reader gets past it too.
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(listed(), "");
+    std::string readErr = ::testing::internal::GetCapturedStderr();
+    if (c.what != "no program folder") {
+      EXPECT_EQ(readErr, "quorvale: cannot read the record file " + path() + ": not a plain file\n");
+    }
+    std::error_code ec;
+    fs::remove(path(), ec);
+    if (fs::exists(folder() + ".gone")) fs::rename(folder() + ".gone", folder());
+  }
+}
+
+}  // namespace
