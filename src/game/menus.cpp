@@ -1,4 +1,5 @@
 // The keys of the menus: title, rank, character, manual, option, record and game over.
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <string>
@@ -19,6 +20,17 @@ tk::Colour colournumber(const std::string& text) {
   return value;
 }
 
+// Only the frame of rank `at` is red.
+void markframe(std::array<tk::Shape, 4>& frames, std::int64_t at) {
+  for (std::int64_t k = 0; k <= LastRank; ++k) frames[std::size_t(k)].BorderColor = k == at ? Red : Black;
+}
+
+// Only title item `at` is red; "Extra Start" keeps its grey.
+void markitem(std::array<tk::Label, 6>& items, std::int64_t at) {
+  for (std::int64_t k = 0; k <= LastItem; ++k)
+    if (k != ExtraStart) items[std::size_t(k)].ForeColor = k == at ? Red : Black;
+}
+
 }  // namespace
 
 void Form1::menukeydown(int Keycode, int) {
@@ -27,21 +39,20 @@ void Form1::menukeydown(int Keycode, int) {
   if (nowactivity == "Mainbox") {
     // The cursor never rests on "Extra Start". Every other item is uncoloured before the new
     // one is marked, so the highlight always follows the cursor.
-    auto highlight = [this] {
-      for (std::int64_t k = 0; k <= LastItem; ++k)
-        if (k != ExtraStart) main_menu[k].ForeColor = k == menuindex ? Red : Black;
-    };
     if (Keycode == vk::Up && menuindex > 0) {
       menuindex = menuindex - 1;
       if (menuindex == ExtraStart) menuindex = menuindex - 1;
-      highlight();
+      markitem(main_menu, menuindex);
     } else if (Keycode == vk::Down && menuindex < LastItem) {
       menuindex = menuindex + 1;
       if (menuindex == ExtraStart) menuindex = menuindex + 1;
-      highlight();
+      markitem(main_menu, menuindex);
     } else if (Keycode == vk::Z) {
       switch (menuindex) {
         case 0:
+          // On "Easy": after an Esc during a game-over's upload wait the frames may still
+          // mark the rank of the game just played.
+          markframe(rank_shapes, 0);
           showactivity(rankbox);
           break;
         case 2:
@@ -85,7 +96,7 @@ void Form1::menukeydown(int Keycode, int) {
       showactivity(characterbox);
     } else if (Keycode == vk::X) {
       menuindex = 0;
-      for (std::int64_t k = 0; k <= LastRank; ++k) rank_shapes[k].BorderColor = k == 0 ? Red : Black;
+      markframe(rank_shapes, 0);
       showactivity(Mainbox);
     }
   } else if (nowactivity == "characterbox") {
@@ -102,7 +113,7 @@ void Form1::menukeydown(int Keycode, int) {
     } else if (Keycode == vk::X) {
       heldstart = 0;  // backing out drops a start that was held
       menuindex = 0;
-      for (std::int64_t k = 0; k <= LastRank; ++k) rank_shapes[k].BorderColor = k == 0 ? Red : Black;
+      markframe(rank_shapes, 0);
       showactivity(rankbox);
     }
   } else if (nowactivity == "Manualbox") {
@@ -144,8 +155,7 @@ void Form1::gameoverkeyup(int Keycode, int) {
   if (Keycode != tk::vk::Escape) return;
   showactivity(Mainbox);
   menuindex = 0;
-  for (std::int64_t k = 0; k <= LastItem; ++k)
-    if (k != ExtraStart) main_menu[k].ForeColor = k == 0 ? Red : Black;
+  markitem(main_menu, 0);
 }
 
 void Form1::changeCharacter(const std::string& direct) {

@@ -45,10 +45,10 @@ salt=$(sed -n 's/^salt = //p' "$folder/quorvale.ini")
 game=$!
 pids+=($game)
 wid=""
-for _ in $(seq 100); do
+for _ in $(seq 200); do  # a loaded machine may take a while
   wid=$(xdotool search --onlyvisible --class quorvale 2>/dev/null | head -n 1) || true
   [ -n "$wid" ] && break
-  sleep 0.05
+  sleep 0.1
 done
 [ -n "$wid" ] || fail "no game window"
 xdotool windowfocus --sync "$wid"
@@ -92,6 +92,7 @@ done
 xdotool key x  # a spell card
 sleep 0.6
 shot play
+convert "$build/e2e_play.png" -crop 100x30+300+440 +repage "$build/e2e_fps.png"  # the frame-rate label
 xdotool keyup z
 sleep 0.3
 alive

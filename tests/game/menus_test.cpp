@@ -272,6 +272,11 @@ TEST_F(Menus, EscReleasedOnTheGameOverScreenReturnsToTheTitle) {
   EXPECT_EQ(f.nowactivity, "Mainbox");
   EXPECT_EQ(f.menuindex, 0);
   EXPECT_EQ(redItem(), 0);
+  // Before the sequence has reset the rank frames: Start still opens on "Easy".
+  keys({Z});
+  EXPECT_EQ(f.nowactivity, "rankbox");
+  EXPECT_EQ(f.menuindex, 0);
+  EXPECT_EQ(redFrame(), 0);
 }
 
 }  // namespace
