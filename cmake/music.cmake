@@ -13,6 +13,6 @@ endif()
 if(QV_TESTS)
   # The real binary with a FIFO in place of its title music: the window appears all the same.
   add_test(NAME music_fifo_xvfb
-    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/music_fifo.sh ${QV_PROGRAM_DIR} ${PROJECT_SOURCE_DIR}/data)
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/music_fifo.sh ${QV_PROGRAM_DIR})
   set_tests_properties(music_fifo_xvfb PROPERTIES TIMEOUT 60)
 endif()

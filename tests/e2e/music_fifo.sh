@@ -1,48 +1,45 @@
 #!/usr/bin/env bash
-# The real game with a FIFO in place of its title music: the window still appears, the game runs
-# on without that music, and the terminal says which file was refused and why.
-# Usage: music_fifo.sh BUILD_DIR DATA_DIR
+# The real game with a FIFO in place of its title music. The title music is one of the
+# resources the start-up digests, so the game must refuse it as a changed resource, at once:
+# reading a FIFO would wait for a writer forever, with no window and no message.
+# Usage: music_fifo.sh BUILD_DIR
 set -euo pipefail
-build=$1
-data=$2
-. "$(dirname "$0")/xvfb.sh"
+build=$(cd "$1" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/xvfb.sh"
+. "$here/programfolder.sh"
 
-# A program folder of its own: the executable and the data, with a player name set.
-folder=$(mktemp -d)
+folder=$(qv_program_folder "$build" tester)
 game=""
 cleanup() {
   [ -n "$game" ] && kill "$game" 2>/dev/null
   kill "${QV_XVFB_PID:-}" 2>/dev/null
   rm -rf "$folder"
 }
-cp -r "$data"/. "$folder"
-cp "$build/quorvale" "$folder"
-printf 'tester\r\n' >"$folder/NAME.DAT"
+trap cleanup EXIT
 rm -f "$folder/BGM/main.mid"
 mkfifo "$folder/BGM/main.mid"
-log=$folder/game.log
-
 qv_start_xvfb
-trap cleanup EXIT
 export SDL_AUDIODRIVER=dummy
-"$folder/quorvale" >"$log" 2>&1 &
+"$folder/quorvale" >"$folder/game.log" 2>&1 &
 game=$!
-fail() { echo "FAIL: $*"; echo "--- game output"; cat "$log"; exit 1; }
+fail() { echo "FAIL: $*"; echo "--- game output"; cat "$folder/game.log"; exit 1; }
 
-# Opening a FIFO would wait for a writer, before the window is ever shown.
-wid=""
-for _ in $(seq 200); do
-  wid=$(xdotool search --onlyvisible --class quorvale 2>/dev/null | head -n 1) || true
-  [ -n "$wid" ] && break
-  kill -0 "$game" 2>/dev/null || fail "the game ended"
+box=""
+for _ in $(seq 100); do
+  box=$(xwininfo -root -tree | awk '/ "Quorvale": / { print $1; exit }')
+  [ -n "$box" ] && break
+  kill -0 "$game" 2>/dev/null || break
   sleep 0.1
 done
-[ -n "$wid" ] || fail "no game window within 20 s"
-echo "game window $wid"
-sleep 2
-kill -0 "$game" 2>/dev/null || fail "the game ended after its window appeared"
-
-expected="music: cannot open \"$folder/BGM/main.mid\": not a plain file"
-grep -qxF "$expected" "$log" || fail "no line: $expected"
-[ "$(grep -c '^music:' "$log")" -eq 1 ] || fail "other music messages"
-echo "running silently: $expected"
+[ -n "$box" ] || fail "no message box within 10 s: the start-up blocked on the FIFO"
+if xdotool search --class quorvale >/dev/null 2>&1; then fail "the game window was shown"; fi
+xdotool windowfocus --sync "$box"
+xdotool key Return
+for _ in $(seq 50); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$game" 2>/dev/null && fail "still running after the box was closed"
+status=0
+wait "$game" || status=$?
+game=""
+[ "$status" -ne 0 ] || fail "status 0 after a refusal"
+echo "a FIFO as the title music: refused at once, status $status"
