@@ -38,6 +38,15 @@ if(QV_TESTS)
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/data_copy.sh ${CMAKE_COMMAND}
             ${PROJECT_SOURCE_DIR}/cmake/copy_data.cmake ${PROJECT_SOURCE_DIR}/data)
   set_tests_properties(game_data_copy_keeps_player_files PROPERTIES TIMEOUT 60)
+  # The real binary's exit status and window hints, from a copied program folder.
+  add_executable(qv_wm_close tests/e2e/wm_close.cpp)
+  target_link_libraries(qv_wm_close PRIVATE PkgConfig::X11)
+  foreach(case close_box missing_picture bad_salt)
+    add_test(NAME game_exit_${case}_xvfb
+      COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/exit_status.sh ${case} $<TARGET_FILE:quorvale>
+              ${PROJECT_SOURCE_DIR}/data $<TARGET_FILE:qv_wm_close>)
+    set_tests_properties(game_exit_${case}_xvfb PROPERTIES TIMEOUT 60)
+  endforeach()
   # The real binary in a real X window: the splash, then the title screen.
   add_test(NAME game_screenshots_xvfb
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/screenshots.sh ${QV_PROGRAM_DIR})
