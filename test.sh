@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 . cmake/deps.sh
 qv_install_deps googletest libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev \
-  xvfb xauth xdotool imagemagick locales python3
+  xvfb xauth xdotool x11-utils imagemagick locales python3
 qv_build -DQV_TESTS=ON -DQV_BENCH=ON
 cd build
 ctest --output-on-failure -j "$(nproc)"

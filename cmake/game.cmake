@@ -4,9 +4,11 @@ file(GLOB QV_GAME_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/game/*.cpp
 add_library(qv_game STATIC ${QV_GAME_SOURCES})
 target_link_libraries(qv_game PUBLIC qv_toolkit qv_mci qv_digest qv_net)
 
-# The build folder is the program folder: the data go beside the executable.
+# The build folder is the program folder: the data go beside the executable, the player's
+# own files only when missing (see copy_data.cmake).
 add_custom_target(qv_data ALL
-  COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/data ${QV_PROGRAM_DIR}
+  COMMAND ${CMAKE_COMMAND} -DSRC=${PROJECT_SOURCE_DIR}/data -DDST=${QV_PROGRAM_DIR}
+          -P ${PROJECT_SOURCE_DIR}/cmake/copy_data.cmake
   COMMENT "Copying the game data beside the executable")
 
 if(QV_TESTS)
@@ -31,6 +33,20 @@ add_dependencies(quorvale qv_data)
 set_target_properties(quorvale PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QV_PROGRAM_DIR})
 
 if(QV_TESTS)
+  # A rebuild keeps the player's settings, name and records in the program folder.
+  add_test(NAME game_data_copy_keeps_player_files
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/data_copy.sh ${CMAKE_COMMAND}
+            ${PROJECT_SOURCE_DIR}/cmake/copy_data.cmake ${PROJECT_SOURCE_DIR}/data)
+  set_tests_properties(game_data_copy_keeps_player_files PROPERTIES TIMEOUT 60)
+  # The real binary's exit status and window hints, from a copied program folder.
+  add_executable(qv_wm_close tests/e2e/wm_close.cpp)
+  target_link_libraries(qv_wm_close PRIVATE PkgConfig::X11)
+  foreach(case close_box missing_picture bad_salt)
+    add_test(NAME game_exit_${case}_xvfb
+      COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/exit_status.sh ${case} $<TARGET_FILE:quorvale>
+              ${PROJECT_SOURCE_DIR}/data $<TARGET_FILE:qv_wm_close>)
+    set_tests_properties(game_exit_${case}_xvfb PROPERTIES TIMEOUT 60)
+  endforeach()
   # The real binary in a real X window: the splash, then the title screen.
   add_test(NAME game_screenshots_xvfb
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/screenshots.sh ${QV_PROGRAM_DIR})

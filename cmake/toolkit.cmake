@@ -7,6 +7,12 @@ add_library(qv_toolkit STATIC
   src/toolkit/app.cpp
   src/toolkit/headless/virtual_loop.cpp)
 target_include_directories(qv_toolkit PUBLIC ${PROJECT_SOURCE_DIR}/src)
+# Places and speeds are single precision, rounded through float. GCC 12's SLP vectoriser
+# pairs two such roundings in one vector op and then stores the unrounded doubles (-O2 and
+# up). A flag fixes it for every line of the toolkit, the game and their tests at once,
+# where a rounding helper would have to be used, and kept, at every store; PUBLIC so that
+# everything built on the toolkit gets it.
+target_compile_options(qv_toolkit PUBLIC $<$<CXX_COMPILER_ID:GNU>:-fno-tree-slp-vectorize>)
 
 if(QV_TESTS)
   add_executable(toolkit_tests

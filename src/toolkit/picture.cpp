@@ -23,7 +23,7 @@ std::uint32_t channel(std::uint32_t value, std::uint32_t mask) {
   if (mask == 0) return 0;
   unsigned shift = std::countr_zero(mask);
   std::uint32_t max = mask >> shift;
-  return ((value & mask) >> shift) * 255 / max;
+  return std::uint32_t(std::uint64_t((value & mask) >> shift) * 255 / max);  // masks up to 32 bits wide
 }
 
 }  // namespace
@@ -54,8 +54,12 @@ PicturePtr decodeBmp(const std::vector<std::uint8_t>& b, const std::string& name
   }
   bool topDown = height < 0;
   if (topDown) height = -height;
-  if (width <= 0 || height <= 0 || width > 32768 || height > 32768)
-    return fail("bad picture size " + std::to_string(width) + " x " + std::to_string(height));
+  std::string size = std::to_string(width) + " x " + std::to_string(height);
+  if (width <= 0 || height <= 0) return fail("bad picture size " + size);
+  // Before anything else is read or allocated: the header alone says how big it would be.
+  if (width > kMaxPictureSide || height > kMaxPictureSide || width * height > kMaxPicturePixels)
+    return fail("picture too large: " + size + " pixels (at most " + std::to_string(kMaxPictureSide) +
+                " a side and " + std::to_string(kMaxPicturePixels) + " in all)");
 
   std::uint32_t rmask = 0xFF0000, gmask = 0xFF00, bmask = 0xFF, amask = 0;
   bool masks = false;
@@ -91,11 +95,16 @@ PicturePtr decodeBmp(const std::vector<std::uint8_t>& b, const std::string& name
   if (dataOffset > b.size() || stride * height > b.size() - dataOffset)
     return fail("truncated pixel data");
 
-  auto pic = std::make_shared<Picture>();
+  std::shared_ptr<Picture> pic;
+  try {
+    pic = std::make_shared<Picture>();
+    pic->pixels.resize(std::size_t(width) * height);
+  } catch (const std::bad_alloc&) {
+    return fail("not enough memory to load it");
+  }
   pic->width = int(width);
   pic->height = int(height);
   pic->path = name;
-  pic->pixels.resize(std::size_t(width) * height);
   for (std::int64_t y = 0; y < height; ++y) {
     const std::uint8_t* row = b.data() + dataOffset + stride * (topDown ? y : height - 1 - y);
     std::uint32_t* out = pic->pixels.data() + y * width;
@@ -124,19 +133,31 @@ PicturePtr decodeBmp(const std::vector<std::uint8_t>& b, const std::string& name
 }
 
 PicturePtr loadPicture(const std::string& path) {
+  namespace fs = std::filesystem;
   std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) throw PictureError(path, "file not found");
-  if (!std::filesystem::is_regular_file(path, ec)) throw PictureError(path, "not a file");
+  auto status = fs::status(path, ec);
+  if (status.type() == fs::file_type::not_found) throw PictureError(path, "file not found");
+  if (ec) throw PictureError(path, ec.message());  // e.g. a folder on the way that cannot be read
+  if (!fs::is_regular_file(status)) throw PictureError(path, "not a file");
+  auto bytesOnDisk = fs::file_size(path, ec);
+  if (ec) throw PictureError(path, ec.message());
+  if (bytesOnDisk > kMaxPictureFile)
+    throw PictureError(path, "file too large: " + std::to_string(bytesOnDisk) + " bytes (at most " +
+                                 std::to_string(kMaxPictureFile) + ")");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw PictureError(path, std::string("cannot open: ") + std::strerror(errno));
-  std::vector<std::uint8_t> bytes;
   try {
+    std::vector<std::uint8_t> bytes;
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) throw PictureError(path, "read error");
+    return decodeBmp(bytes, path);
+  } catch (const PictureError&) {
+    throw;
+  } catch (const std::bad_alloc&) {
+    throw PictureError(path, "not enough memory to load it");
   } catch (const std::exception& e) {
     throw PictureError(path, std::string("read error: ") + e.what());
   }
-  if (in.bad()) throw PictureError(path, "read error");
-  return decodeBmp(bytes, path);
 }
 
 }  // namespace tk

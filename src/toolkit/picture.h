@@ -28,8 +28,18 @@ class PictureError : public std::runtime_error {
   std::string path_, reason_;
 };
 
+// The largest picture the game will decode. The window is 599 x 489 pixels; its largest
+// picture, the title, is 820 x 660. A side of 4096 and 8 Mpixels (32 MiB decoded, as much
+// again as a texture) leave a wide margin over that, while a file that claims 32768 x 32768
+// is refused before anything is allocated for it.
+inline constexpr std::int64_t kMaxPictureSide = 4096;
+inline constexpr std::int64_t kMaxPicturePixels = std::int64_t(8) << 20;
+// No BMP within the limits above is larger than this: 32 bits a pixel, plus room for its
+// headers and palette.
+inline constexpr std::uintmax_t kMaxPictureFile = std::uintmax_t(kMaxPicturePixels) * 4 + (1 << 20);
+
 // Reads an uncompressed BMP (1, 4, 8, 24 or 32 bits, bottom-up or top-down, or 16/32-bit bit
-// fields). Throws PictureError naming the file and the reason.
+// fields). Throws PictureError naming the file and the reason, also when memory runs out.
 PicturePtr loadPicture(const std::string& path);
 // The same from bytes already in memory; `name` is used in errors.
 PicturePtr decodeBmp(const std::vector<std::uint8_t>& bytes, const std::string& name);

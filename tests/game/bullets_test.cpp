@@ -116,6 +116,31 @@ TEST_F(Bullets, PlacementAtTheBossAndSpeedsRedrawnWhileBothAreSmall) {
   EXPECT_EQ(slot(1).Width, 220);
 }
 
+// Speeds are stored in single precision. Fractional draws matter: whole-number speeds are
+// the same in both precisions, and an optimiser that keeps the doubles goes unseen with them.
+TEST_F(Bullets, FractionalSpeedsAreStoredInSinglePrecision) {
+  Form1& f = *form;
+  f.bulletcount = 3;
+  f.fireready = true;
+  // Per slot: the place, then speed pairs until one is not small on both axes.
+  const double draws[3][6] = {{0.25, 0.75, 0.0123456789, 0.9876543211, 0, 0},
+                              {0.5, 0.5, 0.5500000001, 0.3000000007, 0.9142135623, 0.2718281828},
+                              {0.1, 0.9, 0.9999999, 0.0000001234, 0, 0}};
+  const int used[3] = {4, 6, 4};
+  for (int k = 0; k < 3; ++k) rnd.draws.insert(rnd.draws.end(), draws[k], draws[k] + used[k]);
+  f.enemybullets();
+  ASSERT_EQ(rnd.drawn, 14);
+  for (int k = 0; k < 3; ++k) {
+    double rx = draws[k][used[k] - 2], ry = draws[k][used[k] - 1];
+    // volatile: the expected values must not pass through the optimisation under test
+    volatile float xs = float(80 * rx - 45), ys = float(70 * ry - 12);
+    double x = xs, y = ys;
+    ASSERT_NE(x, 80 * rx - 45) << "the draw gives a speed single precision can hold";
+    EXPECT_EQ(f.enemydanmaku[k + 1]->xspeed(), x) << "slot " << k + 1;
+    EXPECT_EQ(f.enemydanmaku[k + 1]->yspeed(), y) << "slot " << k + 1;
+  }
+}
+
 TEST_F(Bullets, EveryFreeSlotIsPlacedButOnlyOneReleased) {
   Form1& f = *form;
   f.bulletcount = 3;

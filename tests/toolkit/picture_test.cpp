@@ -1,6 +1,10 @@
 // BMP loading: the depths the game ships, and clear errors for files that cannot be used.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -90,7 +94,7 @@ TEST(Bmp, UnusableFilesNameTheFileAndTheReason) {
                {header, "truncated BMP header"},
                {png, "not a BMP file"},
                {{}, "not a BMP file"},
-               {huge, "bad picture size"}};
+               {huge, "too large"}};
   for (auto& c : cases) {
     try {
       tk::decodeBmp(c.bytes, "/data/picture/x.bmp");
@@ -100,6 +104,116 @@ TEST(Bmp, UnusableFilesNameTheFileAndTheReason) {
       EXPECT_NE(e.reason().find(c.reason), std::string::npos) << e.what();
     }
   }
+}
+
+// A bottom-up BMP header of w x h at `bpp` bits with `palette` colours (4 bytes each) and, for
+// bit fields, three masks; no pixels.
+std::vector<std::uint8_t> bmpHeader(std::int32_t w, std::int32_t h, unsigned bpp, unsigned palette,
+                                    std::vector<std::uint32_t> masks = {}) {
+  std::vector<std::uint8_t> b{'B', 'M'};
+  std::uint32_t offset = 54 + 4 * (palette + unsigned(masks.size()));
+  put32(b, 0);
+  put32(b, 0);
+  put32(b, offset);
+  put32(b, 40);
+  put32(b, std::uint32_t(w));
+  put32(b, std::uint32_t(h));
+  put16(b, 1);
+  put16(b, bpp);
+  put32(b, masks.empty() ? 0 : 3);
+  for (int i = 0; i < 3; ++i) put32(b, 0);
+  put32(b, palette);
+  put32(b, 0);
+  for (auto m : masks) put32(b, m);
+  for (unsigned i = 0; i < palette; ++i) put32(b, i ? 0xFFFFFF : 0);
+  return b;
+}
+
+void writeFile(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+TEST(Bmp, BitFieldMasksUpToThirtyTwoBitsWide) {
+  struct Case {
+    std::uint32_t r, g, b, pixel, expected;
+  } cases[] = {
+      {0xFF0000, 0xFF00, 0xFF, 0xFFFFFF, 0xFFFFFFFF},
+      {0xFFFFFFFE, 0, 1, 0xFFFFFFFE, 0xFFFF0000},  // 31-bit red: white, not 0
+      {0xFFFFFFFF, 0, 0, 0xFFFFFFFF, 0xFFFF0000},  // all 32 bits
+      {0xFFFFFFFF, 0, 0, 0x80000000, 0xFF7F0000},
+      {0xFFE00000, 0x1FFC00, 0x3FF, 0x3FF, 0xFF0000FF},
+  };
+  for (auto& c : cases) {
+    auto b = bmpHeader(1, 1, 32, 0, {c.r, c.g, c.b});
+    put32(b, c.pixel);
+    EXPECT_EQ(tk::decodeBmp(b, "m.bmp")->pixels[0], c.expected) << std::hex << c.r << " " << c.pixel;
+  }
+}
+
+// 1 bit a pixel makes a small file of a giant picture: 32768 x 32768 is 128 MB on disk and
+// would be 4 GiB of pixels. It is refused from its header, before any pixel is read.
+TEST(Bmp, GiantPicturesAreRefusedFromTheirHeader) {
+  auto dir = std::filesystem::temp_directory_path() / ("qv_giant_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  auto header = bmpHeader(32768, 32768, 1, 2);
+  auto headerOnly = dir / "giant.bmp";
+  writeFile(headerOnly, header);
+  auto sparse = dir / "giant_sparse.bmp";  // the whole file, with a hole for its pixels
+  writeFile(sparse, header);
+  std::filesystem::resize_file(sparse, header.size() + 32768ull * 32768 / 8);
+  struct Case {
+    std::filesystem::path file;
+    const char* reason;
+  } cases[] = {{headerOnly, "picture too large: 32768 x 32768"},
+               {sparse, "too large"}};
+  for (auto& c : cases) {
+    try {
+      tk::loadPicture(c.file.string());
+      ADD_FAILURE() << c.file;
+    } catch (const tk::PictureError& e) {
+      EXPECT_EQ(e.path(), c.file.string());
+      EXPECT_NE(std::string(e.what()).find(c.file.string()), std::string::npos) << e.what();
+      EXPECT_NE(e.reason().find(c.reason), std::string::npos) << e.what();
+    }
+  }
+  // The limits: a side, and the whole.
+  for (auto [w, h, ok] : {std::tuple{4096, 2048, true}, {4097, 1, false}, {1, 4097, false},
+                          {4096, 2049, false}, {2049, 4096, false}}) {
+    auto b = bmpHeader(w, h, 1, 2);
+    b.resize(b.size() + std::size_t((w + 31) / 32 * 4) * h);
+    if (ok) {
+      EXPECT_EQ(tk::decodeBmp(b, "edge.bmp")->pixels.size(), std::size_t(w) * h);
+    } else {
+      EXPECT_THROW(tk::decodeBmp(b, "edge.bmp"), tk::PictureError) << w << " x " << h;
+    }
+  }
+  std::filesystem::remove_all(dir);
+}
+
+// A folder that cannot be read is not a missing file. Root reads every folder, so the check
+// runs in a child that has given up root.
+TEST(Bmp, AFolderWithoutAccessSaysSo) {
+  auto dir = std::filesystem::temp_directory_path() / ("qv_noaccess_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "picture");
+  writeFile(dir / "picture" / "a.bmp", bmp24(2, 2));
+  std::filesystem::permissions(dir / "picture", std::filesystem::perms::none);
+  pid_t child = ::fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+    try {
+      tk::loadPicture((dir / "picture" / "a.bmp").string());
+      ::_exit(1);
+    } catch (const tk::PictureError& e) {
+      ::_exit(e.reason() == "Permission denied" ? 0 : 2);
+    }
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  std::filesystem::permissions(dir / "picture", std::filesystem::perms::owner_all);
+  std::filesystem::remove_all(dir);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: loaded, 2: another reason, 3: could not give up root";
 }
 
 TEST(Bmp, MissingFileAndFolderAreErrors) {

@@ -13,6 +13,7 @@
 #include "toolkit/sdl/capture.h"
 #include "toolkit/sdl/keymap.h"
 #include "toolkit/sdl/painter.h"
+#include "toolkit/sdl/wmhints.h"
 
 namespace tk::sdl {
 
@@ -144,6 +145,7 @@ void SdlLoop::openWindow() {
   sdlWindow_ = SDL_CreateWindow(shownCaption_.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, shownW_,
                                 shownH_, SDL_WINDOW_HIDDEN);
   if (!sdlWindow_) throw DisplayError(std::string("cannot open the game window: ") + SDL_GetError());
+  fixedWindowHints(sdlWindow_);
   // SDL's own software renderer on the window's framebuffer: the frame is small, it costs a
   // few per cent of a core where OpenGL would be a software rasteriser costing ten times that,
   // and the screen shows exactly what frame captures show. SDL_RENDER_DRIVER picks another.
