@@ -4,13 +4,6 @@
 
 #include "game/form1.h"
 
-bool Form1::collisionjudge(const tk::Control& object1, const tk::Control& object2) {
-  double cx = double(object1.Left) + double(object1.Width) / 2;
-  double cy = double(object1.Top) + double(object1.Height) / 2;
-  return object2.Top < cy && cy < double(object2.Top) + object2.Height && object2.Left < cx &&
-         cx < double(object2.Left) + object2.Width;
-}
-
 tk::Colour Form1::bulletcolor() {
   static constexpr tk::Colour table[] = {255, 0xFF0000, 0xFF00, 0xFFFF, 0x88FF};
   int index = int(std::floor(5 * Rnd()));

@@ -91,7 +91,26 @@ class Form1 : public tk::Window {
   void closemusic();
 
   // ---- Rules shared by the play ----
-  static bool collisionjudge(const tk::Control& object1, const tk::Control& object2);
+  // In the header: the fight makes some 1500 of these a tick.
+  struct Centre {
+    double x, y;
+  };
+  static Centre centre(const tk::Control& c) {
+    return {double(c.Left) + double(c.Width) / 2, double(c.Top) + double(c.Height) / 2};
+  }
+  struct Box {
+    double left, top, right, bottom;
+  };
+  static Box box(const tk::Control& c) {
+    return {c.Left, c.Top, double(c.Left) + c.Width, double(c.Top) + c.Height};
+  }
+  // Strictly inside: a centre on an edge is outside.
+  static bool inside(Centre p, const Box& b) {
+    return b.top < p.y && p.y < b.bottom && b.left < p.x && p.x < b.right;
+  }
+  static bool collisionjudge(const tk::Control& object1, const tk::Control& object2) {
+    return inside(centre(object1), box(object2));
+  }
   tk::Colour bulletcolor();  // one draw from the bullet colour table
   double Rnd() { return services_.random->next(); }
   // A per-character rule applies when the character in play has exactly that name.

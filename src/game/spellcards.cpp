@@ -1,19 +1,13 @@
 // The two spell cards: the growing circle and the big stars.
+#include <algorithm>
 #include <cmath>
 
 #include "game/form1.h"
 
-namespace {
-
-double centrex(const tk::Control& c) { return double(c.Left) + double(c.Width) / 2; }
-double centrey(const tk::Control& c) { return double(c.Top) + double(c.Height) / 2; }
-
-}  // namespace
-
 // A star slot draws its velocity once, at its first launch, and keeps it for good.
 void Form1::vorlanespell(std::int16_t& I) {
   tk::Image& s = bigstar[std::size_t(I)];
-  s.Move(float(centrex(player)), player.Top - 750, 720, 720);
+  s.Move(float(centre(player).x), player.Top - 750, 720, 720);
   int colour = int(std::floor(3 * Rnd())) + 1;
   s.setPicture(bigstarpics[std::size_t(colour < 1 ? 1 : colour > 3 ? 3 : colour)]);
   while (bigstaryspeed[I] * bigstaryspeed[I] + bigstarxspeed[I] * bigstarxspeed[I] < 1500) {
@@ -25,8 +19,12 @@ void Form1::vorlanespell(std::int16_t& I) {
 
 // A star that has just left the field still strikes the boss and clears bullets this tick.
 void Form1::bigstars() {
-  for (int k = 1; k <= 20; ++k) {
-    tk::Image& s = bigstar[std::size_t(k)];
+  // Nothing moves a bullet in this step, so each bullet's centre is worked out once.
+  std::array<Centre, 1025> bullets;
+  bool worked = false;
+  const std::int64_t count = std::min<std::int64_t>(bulletcount, 1024);
+  for (std::size_t k = 1; k <= 20; ++k) {
+    tk::Image& s = bigstar[k];
     if (!s.Visible) continue;
     s.Move(float(s.Left + bigstarxspeed[k]), float(s.Top + bigstaryspeed[k]), 720, 720);
     if (s.Left > gamebox.Width || s.Left < 0 || s.Top > gamebox.Height || s.Top < 0) s.Visible = false;
@@ -34,8 +32,13 @@ void Form1::bigstars() {
       s.Visible = false;
       enemyhp = enemyhp - 20;
     }
-    for (i = 1; i <= bulletcount; ++i)
-      if (collisionjudge(*enemyshapes[i], s)) enemyshapes[i]->Visible = false;
+    if (!worked) {
+      for (std::int64_t m = 1; m <= count; ++m) bullets[std::size_t(m)] = centre(*enemyshapes[std::size_t(m)]);
+      worked = true;
+    }
+    const Box star = box(s);
+    for (std::int64_t m = 1; m <= count; ++m)
+      if (inside(bullets[std::size_t(m)], star)) enemyshapes[std::size_t(m)]->Visible = false;
   }
 }
 
@@ -45,7 +48,7 @@ void Form1::startspell() {
   if (playing("Tessaly")) {
     bomb.Visible = true;
     bombtime = 50;
-    bomb.Move(float(centrex(player)), float(centrey(player)), 255, 255);
+    bomb.Move(float(centre(player).x), float(centre(player).y), 255, 255);
   }
   if (playing("Vorlane")) bombtime = 191;
 }
@@ -55,8 +58,8 @@ void Form1::runspell() {
   if (playing("Tessaly")) {
     bombtime = bombtime - 1;
     double grown = 120.0 * double(51 - bombtime);
-    bomb.Move(float(centrex(player) - grown), float(centrey(player) - grown), bomb.Width + 240,
-              bomb.Height + 240);
+    Centre c = centre(player);
+    bomb.Move(float(c.x - grown), float(c.y - grown), bomb.Width + 240, bomb.Height + 240);
     if (bombtime == 0) bomb.Visible = false;
     // The boss and the bullets are tested on the circle's box, on its last tick too.
     if (collisionjudge(dulbo, bomb) && !enemystunned) enemyhp = enemyhp - 1;

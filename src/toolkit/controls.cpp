@@ -2,6 +2,7 @@
 #include "toolkit/controls.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 
 namespace tk {
@@ -14,6 +15,10 @@ Control::~Control() {
 }
 
 double Control::TagValue() const {
+  // A plain decimal number, the usual Tag of play, read fast; the same value strtod gives.
+  double fast = 0;
+  auto [end0, err] = std::from_chars(Tag.data(), Tag.data() + Tag.size(), fast);
+  if (err == std::errc() && end0 == Tag.data() + Tag.size() && !Tag.empty()) return fast;
   // Like a forgiving numeric read: blanks first, then the longest number at the start.
   const char* s = Tag.c_str();
   while (*s == ' ' || *s == '\t') ++s;

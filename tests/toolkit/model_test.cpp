@@ -69,7 +69,9 @@ TEST(Control, TagReadsBackAsANumber) {
   struct Case {
     const char* tag;
     double value;
-  } cases[] = {{"-80", -80}, {"1", 1}, {"0", 0}, {"", 0}, {"12.5", 12.5}, {" 7", 7}, {"abc", 0}, {"3x", 3}};
+  } cases[] = {{"-80", -80}, {"1", 1}, {"0", 0}, {"", 0}, {"12.5", 12.5}, {" 7", 7}, {"abc", 0}, {"3x", 3},
+               // the fast read of plain decimals and the forgiving one agree
+               {"8.000001", 8.000001}, {"-0.75", -0.75}, {"+2.5", 2.5}, {"0x10", 16}};
   for (auto& c : cases) {
     tk::Label l;
     l.Tag = c.tag;
