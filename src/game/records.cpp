@@ -29,9 +29,9 @@ void complain(const char* what, const std::string& path, const std::string& reas
 }
 
 // One item of the record line and the spaces up to the next multiple of 14 strictly past it.
-// Columns are counted in the line's own bytes, the code page's: a Chinese character of a name
-// takes its two bytes of the double-byte code pages, which is also its width in a fixed-width
-// view of the file, so the zones stay aligned there.
+// Columns are the line's own bytes in the code page: a Chinese character of a name counts as
+// its bytes there, not as one column (two in the double-byte code pages, which is also its
+// width in a fixed-width view of the file, so the zones stay aligned there).
 void zone(std::string& line, const std::string& ansiItem) {
   line += ansiItem;
   line.append(kZone - line.size() % kZone, ' ');
