@@ -29,9 +29,9 @@ void complain(const char* what, const std::string& path, const std::string& reas
 }
 
 // One item of the record line and the spaces up to the next multiple of 14 strictly past it.
-// Columns are counted in the line's own bytes, the code page's: a Chinese character of a name
-// takes its two bytes of the double-byte code pages, which is also its width in a fixed-width
-// view of the file, so the zones stay aligned there.
+// Columns are the line's own bytes in the code page: a Chinese character of a name counts as
+// its bytes there, not as one column (two in the double-byte code pages, which is also its
+// width in a fixed-width view of the file, so the zones stay aligned there).
 void zone(std::string& line, const std::string& ansiItem) {
   line += ansiItem;
   line.append(kZone - line.size() % kZone, ' ');
@@ -156,25 +156,26 @@ void Form1::loadrecord() {
 
   const std::string& cp = settings().codePage;
   const std::string& salt = settings().salt;
+  // Plain ASCII, as nearly every record is, reads the same in every code page.
+  auto text = [&cp](std::string_view bytes) {
+    for (unsigned char c : bytes)
+      if (c >= 0x80) return qv::codepage::fromAnsi(bytes, cp);
+    return std::string(bytes);
+  };
   std::string_view rest = bytes;
   while (!rest.empty()) {
     // A line ends at CR LF, or at a lone CR or LF.
     std::size_t end = rest.find_first_of("\r\n");
     std::string_view raw = rest.substr(0, end);
-    if (end == std::string_view::npos) {
-      rest = {};
-    } else {
-      rest.remove_prefix(end + (rest.compare(end, 2, "\r\n") == 0 ? 2 : 1));
-    }
+    rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + (rest.substr(end, 2) == "\r\n" ? 2 : 1));
     // Space and "#" never occur inside a character of the code pages used, so the line is
     // cut in its bytes; bytes that are no text become "?" in what is shown.
     std::size_t space = raw.find(' ');
     if (space == std::string_view::npos) continue;  // no score text: nothing to check
     std::size_t hash = raw.find('#');
     std::string_view stored = hash == std::string_view::npos ? raw : raw.substr(hash + 1);
-    recordline[0] = qv::codepage::fromAnsi(raw, cp);
-    std::string score = qv::codepage::fromAnsi(raw.substr(0, space), cp);
-    if (md5obj->Md5_String_Calc(score + salt) != stored) continue;
-    scorelabel.Caption += "\r\n" + qv::codepage::fromAnsi(raw.substr(0, hash), cp);
+    recordline[0] = text(raw);
+    if (md5obj->Md5_String_Calc(text(raw.substr(0, space)) + salt) != stored) continue;
+    scorelabel.Caption += "\r\n" + text(raw.substr(0, hash));
   }
 }
