@@ -1,5 +1,7 @@
 // The keys of the menus: the title menu, the rank and character screens, the manual, the option
 // and record screens and the game-over screen.
+#include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -211,6 +213,7 @@ TEST_F(Menus, ZOnTheCharacterScreenPlaysTheCharacterShown) {
   EXPECT_EQ(f.playcharacter, 2);
   EXPECT_EQ(f.nowcharacter, &f.character2);
   EXPECT_EQ(f.difficult, 1);
+  EXPECT_TRUE(f.Timer1.Enabled);
 }
 
 // While a game-over sequence waits, Z holds the start; the sequence starts it when it ends.
@@ -236,6 +239,50 @@ TEST_F(Menus, HeldGameStart) {
   EXPECT_EQ(f.heldstart, 0);
 }
 
+// The whole road during a real upload wait: Esc released, Start, a rank, the second
+// character and Z; the game held starts once the sequence has ended, with that character.
+TEST(HeldStartDuringTheWait, StartsWhenTheSequenceEnds) {
+  // Draws spread over [0, 1), the same on every run: play goes on for a few ticks.
+  struct Spread final : qv::Random {
+    double k = 0;
+    void seedFromClock() override {}
+    double next() override { return std::fmod(k++ * 0.6180339887, 1.0); }
+  } spread;
+  Game g;
+  g.random = &spread;
+  g.http = qv::RecordingXmlHttp(400);  // the wait takes 400 passes
+  g.start();
+  Form1& f = *g.form;
+  tk::VirtualLoop& loop = *g.loop;
+  auto tap = [&](int k) {
+    loop.pressKey(k);
+    loop.releaseKey(k);
+  };
+  loop.advance(4 * 800);
+  for (int k : {Z, Z, Z}) tap(k);
+  loop.advance(500);
+  tap(Escape);  // pause
+  loop.advance(20);
+  ASSERT_FALSE(f.Timer1.Enabled);
+  std::int64_t t = loop.nowMs();
+  std::vector<std::string> screens;
+  loop.at(t + 50, [&] { loop.releaseKey(Escape); });
+  for (int k = 0; k < 4; ++k)
+    loop.at(t + 100 + 50 * k, [&, k] {
+      screens.push_back(f.nowactivity);
+      tap(std::array{Z, Z, Right, Z}[std::size_t(k)]);
+    });
+  loop.pressKey(X);  // the quit from the pause: the sequence runs to its end in here
+  EXPECT_EQ(screens, (std::vector<std::string>{"Mainbox", "rankbox", "characterbox", "characterbox"}));
+  EXPECT_FALSE(f.gameoverrunning);
+  EXPECT_EQ(f.heldstart, 0);
+  EXPECT_EQ(f.nowactivity, "Panelbox");
+  EXPECT_TRUE(f.Timer1.Enabled);
+  EXPECT_EQ(f.playcharacter, 2);
+  EXPECT_EQ(f.nowcharacter, &f.character2);
+  EXPECT_EQ(g.http.sent().size(), 1u);
+}
+
 TEST_F(Menus, LeavingTheCharacterScreenDropsAHeldStart) {
   Form1& f = *form;
   f.gameoverrunning = true;
@@ -246,15 +293,27 @@ TEST_F(Menus, LeavingTheCharacterScreenDropsAHeldStart) {
   EXPECT_EQ(f.nowactivity, "rankbox");
 }
 
-TEST_F(Menus, RecordListIsClearedOnLeavingAfterTheTitleMenuIsShown) {
+// Read anew on every visit, cleared on leaving after the title menu is shown.
+TEST_F(Menus, RecordList) {
   Form1& f = *form;
   keys({Down, Down, Down, Z});
   ASSERT_EQ(f.nowactivity, "recordbox");
-  f.scorelabel.Caption = "a record";
+  const std::string header = f.scorelabel.Caption;
+  EXPECT_EQ(header.find("\r\n"), std::string::npos) << "no game recorded yet";
   keys({Z, Up, Down});
-  EXPECT_EQ(f.scorelabel.Caption, "a record");
+  EXPECT_EQ(f.scorelabel.Caption, header);
   keys({X});
   EXPECT_EQ(f.nowactivity, "Mainbox");
+  EXPECT_EQ(f.scorelabel.Caption, "");
+  // A game is recorded while the title menu is shown: the next visit lists it.
+  f.showscore.Caption = "12345";
+  f.nowcharacter = &f.character2;
+  f.difficult = 2;
+  f.appendrecord();
+  keys({Down, Down, Down, Z});
+  EXPECT_EQ(f.scorelabel.Caption.rfind(header + "\r\n12345", 0), 0u) << f.scorelabel.Caption;
+  EXPECT_NE(f.scorelabel.Caption.find("Vorlane"), std::string::npos);
+  keys({X});
   EXPECT_EQ(f.scorelabel.Caption, "");
 }
 
