@@ -99,6 +99,7 @@ int main(int argc, char** argv) {
   for (bool music : {false, true}) {
     if (!only.empty() && only != (music ? "music" : "silent")) continue;
     // Each run in a process of its own, so that neither inherits the other's threads or caches.
+    std::fflush(stdout);  // or the child prints what is buffered again
     int fd[2];
     if (pipe(fd) != 0) return 1;
     pid_t child = fork();

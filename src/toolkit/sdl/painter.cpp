@@ -160,6 +160,7 @@ void Painter::draw(Window& w, bool changesOnly) {
   ++frame_;
   SDL_Rect all{0, 0, toPixels(w.clientWidth()), toPixels(w.clientHeight())};
   std::vector<Item> now;
+  now.reserve(shown_.size());
   std::uint64_t top = collect(w, now);
   // Only the software renderer keeps the last frame's pixels to draw over.
   SDL_RendererInfo info;
@@ -253,18 +254,19 @@ bool Painter::changed(const std::vector<Item>& before, const std::vector<Item>& 
     }
     rects.push_back(r);
   };
+  constexpr std::size_t Many = 16;
+  bool whole = false;
   for (std::size_t i = 0; i < before.size(); ++i) {
     const Item &a = before[i], &b = after[i];
     if (a.control != b.control) return false;
-    if (a.hash == b.hash && SDL_RectEquals(&a.rect, &b.rect)) continue;
+    if (whole || (a.hash == b.hash && SDL_RectEquals(&a.rect, &b.rect))) continue;
     add(a.rect);
     add(b.rect);
+    whole = rects.size() > Many;  // busy play: drawing it all is cheaper than sorting it out
   }
   long area = 0;
   for (const SDL_Rect& r : rects) area += long(r.w) * r.h;
-  if (rects.size() > 16 || 2 * area > long(all.w) * all.h) {
-    rects.assign(1, all);
-  }
+  if (whole || 2 * area > long(all.w) * all.h) rects.assign(1, all);
   return true;
 }
 
