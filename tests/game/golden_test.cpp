@@ -31,7 +31,7 @@ struct Key {
 };
 
 // Z held from the start; sideways sweeps with a climb toward the boss and back; slow mode in
-// the middle of the game; cards spent now and then.
+// the middle of the game; X every 60 ticks, so a card goes whenever one is held.
 std::vector<Key> script() {
   using namespace tk;
   const int S = shiftmask::Shift;
