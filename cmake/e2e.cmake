@@ -5,8 +5,6 @@ if(QV_TESTS)
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/game.sh ${QV_PROGRAM_DIR})
   # Alone, so the frame rate it sees is the game's own.
   set_tests_properties(game_end_to_end_xvfb PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
-  # Until the play and the end of a game are built the road stops at the play screen.
-  set_tests_properties(game_end_to_end_xvfb PROPERTIES DISABLED TRUE)
   # The refusals of the real binary, each a message box and a failing status.
   add_test(NAME game_refusals_xvfb
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/refusals.sh ${QV_PROGRAM_DIR})

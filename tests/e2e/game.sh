@@ -68,8 +68,10 @@ count() {
     -fill white -opaque "$2" -colorspace Gray -format '%[fx:round(mean*w*h)]' info:
 }
 differs() {  # share of pixels that differ between two screenshots
-  compare -metric AE -fuzz 5% "$build/e2e_$1.png" "$build/e2e_$2.png" null: 2>&1 |
-    awk -v w="$(identify -format '%w*%h' "$build/e2e_$1.png")" 'BEGIN{split(w,a,"*")} {print $1/(a[1]*a[2])}'
+  local ae
+  ae=$(compare -metric AE -fuzz 5% "$build/e2e_$1.png" "$build/e2e_$2.png" null: 2>&1 || true)  # 1: they differ
+  awk -v ae="$ae" -v wh="$(identify -format '%w %h' "$build/e2e_$1.png")" \
+    'BEGIN { split(wh, a, " "); print ae / (a[1] * a[2]) }'
 }
 
 sleep 4  # the splash: four ticks of 800 ms
@@ -81,16 +83,16 @@ sleep 0.5
 shot record_before
 press x
 
-# Start, the second rank ("Normal"), the second character ("Vorlane"), and play.
-press z Down z Right z
+# Start, a rank ("Easy", after a look at "Normal"), a character (the first, after a look at
+# the second: its hit box is the smaller, so the game outlives the play below), and play.
+press z Down Up z Right Left z
 sleep 0.3
 alive
 xdotool keydown z
+xdotool key x  # a spell card
 for arrow in Left Up Right Down Left; do
   xdotool keydown "$arrow"; sleep 0.5; xdotool keyup "$arrow"
 done
-xdotool key x  # a spell card
-sleep 0.6
 shot play
 convert "$build/e2e_play.png" -crop 100x30+300+440 +repage "$build/e2e_fps.png"  # the frame-rate label
 xdotool keyup z
@@ -101,6 +103,7 @@ alive
 press Escape
 sleep 0.5
 shot pause
+[ "$(count pause 'rgb(0,192,0)' 190x480+409+0)" -gt 200 ] || fail "the game ended before the pause"
 press x
 for _ in $(seq 100); do [ -s "$work/requests.log" ] && break; sleep 0.1; done
 sleep 1
@@ -114,7 +117,8 @@ sleep 0.5
 shot record_after
 
 # Back, and Exit: the program ends by itself with status 0.
-press x Down Down Down Down z
+press x Down Down Down Down
+xdotool key z
 status=0
 for _ in $(seq 50); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$game" 2>/dev/null && fail "Exit did not end the program"
@@ -133,29 +137,39 @@ digest=${line##*#}
 expected=$(printf '%s%s' "$score" "$salt" | md5sum | cut -c1-32 | tr a-f A-F)
 [ "$digest" = "$expected" ] || fail "the record's digest $digest is not that of the score and salt"
 read -r -a items <<<"${line%%#*}"
-[ "${items[*]}" = "$score $name Vorlane Normal" ] || fail "record items: ${items[*]}"
+[ "${items[*]}" = "$score $name Tessaly Easy" ] || fail "record items: ${items[*]}"
 echo "record line: $line"
 
 # The one request the server received carries the same game.
 [ "$(wc -l <"$work/requests.log")" -eq 1 ] || fail "not one upload"
 request=$(cat "$work/requests.log")
 echo "request: $request"
-[[ "$request" =~ ^GET\ /index\.php\?game=kwelp\&mode=get\&name=$name\&score=$score\&time=[^\&]+%20[^\&]+\&salt=$digest\&difficulty=Normal\&character=Vorlane\&sheep=[0-9]+\ HTTP/1\.1$ ]] ||
+[[ "$request" =~ ^GET\ /index\.php\?game=kwelp\&mode=get\&name=$name\&score=$score\&time=[^\&]+%20[^\&]+\&salt=$digest\&difficulty=Easy\&character=Tessaly\&sheep=[0-9]+\ HTTP/1\.1$ ]] ||
   fail "the request does not carry the game"
 
-# The screenshots differ as they should: play, game over and the record screen are different
-# screens; the record screen now lists one more line in its orange text; the game-over screen
-# shows the red upload caption.
+# The screenshots differ as they should. Play: the side panel with its green spell-card row.
+# Game over: its heading in the highlight colour and the red "recorded" caption of the upload,
+# no side panel. Record screen: one more line of orange text than before the game.
 for pair in "play gameover" "play record_after" "gameover record_after"; do
   share=$(differs $pair)
   echo "differing pixels, $pair: $share"
-  awk -v s="$share" 'BEGIN { exit !(s > 0.2) }' || fail "$pair look alike"
+  awk -v s="$share" 'BEGIN { exit !(s > 0.03) }' || fail "$pair look alike"
 done
+panel=190x480+409+0
+heading=260x100+170+140
+tip=260x50+230+285
+green_play=$(count play 'rgb(0,192,0)' $panel)
+green_over=$(count gameover 'rgb(0,192,0)' $panel)
+blue_over=$(count gameover 'rgb(0,120,215)' $heading)
+blue_play=$(count play 'rgb(0,120,215)' $heading)
+red_over=$(count gameover 'rgb(255,0,0)' $tip)
+echo "side panel green: play $green_play, game over $green_over"
+echo "heading blue: game over $blue_over, play $blue_play; upload caption red: $red_over"
+[ "$green_play" -gt 200 ] && [ "$green_over" -lt 20 ] || fail "the side panel is not where it should be"
+[ "$blue_over" -gt 500 ] && [ "$blue_play" -lt $((blue_over / 4)) ] || fail "no game-over heading"
+[ "$red_over" -gt 100 ] || fail "no upload caption on the game-over screen"
 orange_before=$(count record_before 'rgb(255,128,0)')
 orange_after=$(count record_after 'rgb(255,128,0)')
 echo "orange pixels on the record screen: before $orange_before, after $orange_after"
 [ "$orange_after" -gt $((orange_before + 100)) ] || fail "the record screen does not list the game"
-red=$(count gameover 'rgb(255,0,0)')
-echo "red pixels on the game-over screen: $red"
-[ "$red" -gt 100 ] || fail "no upload caption on the game-over screen"
-echo "screenshots: $build/e2e_{record_before,play,pause,gameover,record_after}.png"
+echo "screenshots: $build/e2e_{record_before,play,fps,pause,gameover,record_after}.png"
