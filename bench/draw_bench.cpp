@@ -1,5 +1,6 @@
 // Drawing one frame of a busy play field offscreen: 60 circles, 64 rectangles, 30 images and
-// 30 labels; and the fingerprint the loop takes to skip unchanged frames.
+// 30 labels; a step of the title menu's swing; and the fingerprint the loop takes to skip
+// unchanged frames.
 #include <benchmark/benchmark.h>
 
 #include <deque>
@@ -70,6 +71,7 @@ struct Field {
   }
 };
 
+// Arg 1: drawn only where it changed, over the last frame (most of it changes in play).
 void BM_DrawFrame(benchmark::State& state) {
   Field f(60, 64, 30, 30);
   tk::sdl::Offscreen off;
@@ -77,10 +79,39 @@ void BM_DrawFrame(benchmark::State& state) {
   int n = 0;
   for (auto _ : state) {
     f.step(n++);
-    off.draw(f.window);
+    off.draw(f.window, state.range(0) != 0);
   }
 }
-BENCHMARK(BM_DrawFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// A title screen: one picture over the whole window and six menu labels, one of which moves
+// a step; the whole frame (arg 0) or only what changed (arg 1).
+void BM_DrawSwingStep(benchmark::State& state) {
+  tk::Window window;
+  window.Width = 9100, window.Height = 7800;
+  tk::PictureBox back("back");
+  back.Picture = sprite(820, 660);
+  back.Move(0, 0, 9100, 7800);
+  window.add(back);
+  std::deque<tk::Label> items;
+  for (int i = 0; i < 6; ++i) {
+    auto& l = items.emplace_back("main_menu", i);
+    l.Caption = i ? "Extra Start" : "Start";
+    l.BackStyle = tk::Label::Transparent;
+    l.font.Size = 12, l.font.Bold = true;
+    l.Move(float(6000 + 180 * i), float(4440 + 240 * i), 1815, 375);
+    back.add(l);
+  }
+  tk::sdl::Offscreen off;
+  off.draw(window);
+  int n = 0;
+  for (auto _ : state) {
+    items[std::size_t(n % 6)].Left += n % 12 < 6 ? -35.0f : 35.0f;
+    ++n;
+    off.draw(window, state.range(0) != 0);
+  }
+}
+BENCHMARK(BM_DrawSwingStep)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The same, with a score label whose caption changes every frame.
 void BM_DrawFrameNewScore(benchmark::State& state) {

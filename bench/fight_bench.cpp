@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -103,7 +104,11 @@ void BM_FightTickLunatic(benchmark::State& state) {
   state.counters["per_tick"] = benchmark::Counter(double(state.iterations()) * TicksPerScene,
                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_FightTickLunatic)->Repetitions(5)->ReportAggregatesOnly(true);
+// The least of the runs too: on a busy machine it is the steadiest figure.
+BENCHMARK(BM_FightTickLunatic)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true)
+    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
 
 }  // namespace
 

@@ -24,6 +24,10 @@ if(QV_BENCH)
   add_executable(bench_playtick bench/playtick_bench.cpp)
   target_compile_definitions(bench_playtick PRIVATE QV_DATA_DIR="${PROJECT_SOURCE_DIR}/data")
   target_link_libraries(bench_playtick PRIVATE qv_game benchmark::benchmark)
+  # Needs a display: xvfb-run -a bench_title_cost
+  add_executable(bench_title_cost bench/title_cost.cpp)
+  target_compile_definitions(bench_title_cost PRIVATE QV_DATA_DIR="${PROJECT_SOURCE_DIR}/data")
+  target_link_libraries(bench_title_cost PRIVATE qv_game qv_toolkit_sdl)
 endif()
 
 # The game itself, in the program folder beside its data.

@@ -31,7 +31,7 @@ struct Key {
 };
 
 // Z held from the start; sideways sweeps with a climb toward the boss and back; slow mode in
-// the middle of the game; cards spent now and then.
+// the middle of the game; X every 60 ticks, so a card goes whenever one is held.
 std::vector<Key> script() {
   using namespace tk;
   const int S = shiftmask::Shift;
@@ -42,7 +42,7 @@ std::vector<Key> script() {
     int side = (t / 90) % 2 ? vk::Left : vk::Right;
     keys.push_back({t, true, side, shift});
     keys.push_back({t + 1, true, vk::Z, shift});  // the interval of the mode just set
-    keys.push_back({t + 70, false, side, shift});
+    keys.push_back({t + 35, false, side, shift});
     if ((t / 90) % 7 == 3) {
       keys.push_back({t + 20, true, vk::Up, shift});
       keys.push_back({t + 45, false, vk::Up, shift});
@@ -52,7 +52,7 @@ std::vector<Key> script() {
       keys.push_back({t + 45, false, vk::Down, shift});
     }
   }
-  for (int t : {450, 1300, 2400}) keys.push_back({t, true, vk::X, 0});
+  for (int t = 30; t < 3000; t += 60) keys.push_back({t, true, vk::X, 0});  // a card whenever one is held
   std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.tick < b.tick; });
   return keys;
 }
@@ -90,7 +90,8 @@ std::string finalstate(int rank, int who) {
   for (int k = 1; k <= 20; ++k) stars += f.bigstar[k].Visible;
   for (auto& s : f.sheeps) sheepShown += s.Visible;
   std::ostringstream o;
-  o << "rank " << rank << " " << f.nowcharacter->name() << ": ticks " << f.playtick - first
+  o << "rank " << rank << " " << (who == 1 ? "Tessaly" : "Vorlane") << ": ticks " << f.playtick - first
+    << " ended " << !f.Timer1.Enabled << " score " << f.showscore.Caption
     << " graze " << f.graze << " sheep " << f.sheep << " knockouts " << f.knockouts << " enemymaxhp "
     << f.enemymaxhp << " enemyhp " << f.enemyhp << " stunned " << f.enemystunned << " lives " << f.lives
     << " bombs " << f.bombs << " bombprogress " << f.bombprogress << " nextbomb " << f.nextbomb

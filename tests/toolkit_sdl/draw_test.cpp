@@ -278,6 +278,78 @@ TEST_F(Scene, FrameShowsItsCaptionAndPlacesChildrenInsideIt) {
   EXPECT_GT(caption, 40);
 }
 
+// Drawing only what changed, over the last frame, gives the frame a whole redraw gives: moved,
+// recoloured, shown, hidden, reordered and self-sizing controls, inside and outside boxes.
+TEST_F(Scene, DrawingOnlyWhatChangedMatchesAWholeFrame) {
+  size(300, 200);
+  tk::PictureBox back("back");  // a picture over the whole window, like a title screen
+  back.Picture = picture(300, 200, [](int x, int y) { return 0xFF000000u | std::uint32_t(x * 0x010203 + y * 0x030100); });
+  back.Move(0, 0, px(300), px(200));
+  tk::Label item("item"), grows("grows"), outside("outside");
+  item.Caption = "Start";
+  item.BackStyle = tk::Label::Transparent;
+  item.ForeColor = White;
+  item.Move(px(200), px(120), px(80), px(25));
+  grows.Caption = "1";
+  grows.AutoSize = true;
+  grows.BackStyle = tk::Label::Opaque;
+  grows.BackColor = Red;
+  grows.Move(px(10), px(10), px(5), px(5));
+  outside.Caption = "clipped";
+  outside.BackColor = White;
+  outside.Move(px(280), px(180), px(100), px(40));  // runs past the box
+  tk::Shape ball("ball"), block("block");
+  ball.Style = tk::Shape::Circle;
+  solid(ball, rgb(0, 200, 0), 50, 50, 30, 30);
+  solid(block, rgb(0, 0, 0), 40, 60, 30, 30);
+  tk::Frame fr("fr");
+  fr.Caption = "框";
+  fr.BackColor = rgb(240, 240, 240);
+  fr.Move(px(120), px(20), px(60), px(50));
+  tk::Label inFrame("inFrame");
+  inFrame.BackColor = rgb(0, 0, 255);
+  inFrame.Move(px(5), px(20), px(20), px(10));
+  window.add(back);
+  back.add(item);
+  back.add(grows);
+  back.add(outside);
+  back.add(ball);
+  back.add(block);
+  back.add(fr);
+  fr.add(inFrame);
+
+  tk::sdl::Offscreen screen;
+  screen.draw(window);
+  const std::pair<const char*, std::function<void()>> steps[] = {
+      {"nothing", [] {}},
+      {"a swing step", [&] { item.Left -= 35; }},
+      {"another", [&] { item.Left -= 35; }},
+      {"a caption that grows its label", [&] { grows.Caption = "12345678"; }},
+      {"and shrinks it", [&] { grows.Caption = "1"; }},
+      {"a shape hidden", [&] { ball.Visible = false; }},
+      {"and shown elsewhere", [&] { ball.Visible = true, ball.Move(px(60), px(55)); }},
+      {"brought to the front", [&] { block.ZOrder(0); }},
+      {"recoloured", [&] { block.FillColor = Red; }},
+      {"a child of a frame moved", [&] { inFrame.Left += px(7); }},
+      {"the frame moved", [&] { fr.Move(px(150), px(90)); }},
+      {"two far apart at once", [&] { item.Top = px(20), grows.Left = px(200); }},
+      {"a clipped label moved", [&] { outside.Left = px(250); }},
+      {"the box hidden", [&] { back.Visible = false; }},
+      {"and shown", [&] { back.Visible = true; }},
+      {"the window's colour", [&] { window.BackColor = White, back.Visible = false; }},
+  };
+  for (auto& [what, change] : steps) {
+    change();
+    screen.draw(window, true);
+    auto partial = screen.image();
+    auto whole = frame();
+    ASSERT_EQ(partial.pixels.size(), whole.pixels.size());
+    int differ = 0;
+    for (std::size_t i = 0; i < whole.pixels.size(); ++i) differ += partial.pixels[i] != whole.pixels[i];
+    EXPECT_EQ(differ, 0) << what;
+  }
+}
+
 TEST_F(Scene, HiddenControlsAreNotDrawn) {
   tk::Shape s("s");
   solid(s, Red, 10, 10, 20, 20);

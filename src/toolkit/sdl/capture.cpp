@@ -131,10 +131,10 @@ void Offscreen::resize(int w, int h) {
   painter_ = std::make_unique<Painter>(renderer_, fonts_);
 }
 
-void Offscreen::draw(Window& window) {
+void Offscreen::draw(Window& window, bool changesOnly) {
   int w = toPixels(window.clientWidth()), h = toPixels(window.clientHeight());
   resize(w < 1 ? 1 : w, h < 1 ? 1 : h);
-  painter_->draw(window);
+  painter_->draw(window, changesOnly);
   SDL_RenderFlush(renderer_);
 }
 

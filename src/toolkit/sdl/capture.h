@@ -38,8 +38,9 @@ class Offscreen {
   Offscreen(const Offscreen&) = delete;
   Offscreen& operator=(const Offscreen&) = delete;
 
-  // Draws the model as the window would show it now.
-  void draw(Window& window);
+  // Draws the model as the window would show it now; with `changesOnly`, over the last frame,
+  // only where it changed, as the window does between uncovered frames.
+  void draw(Window& window, bool changesOnly = false);
   // The last frame drawn.
   FrameImage image() const;
   std::size_t cachedTexts() const { return painter_ ? painter_->cachedTexts() : 0; }

@@ -76,7 +76,8 @@ struct Mix {
 
 void mixChildren(Mix& m, const Container& c);
 
-void mixControl(Mix& m, const Control& c) {
+// What a control shows, its children included unless `children` is false.
+void mixControl(Mix& m, const Control& c, bool children = true) {
   m.add(&c);
   m.add(std::uint64_t(c.Visible));
   if (!c.Visible) return;
@@ -111,7 +112,7 @@ void mixControl(Mix& m, const Control& c) {
       auto& p = static_cast<const PictureBox&>(c);
       m.add(std::uint64_t(p.BackColor) << 32 | std::uint32_t(p.BorderStyle));
       m.add(p.Picture.get());
-      mixChildren(m, p);
+      if (children) mixChildren(m, p);
       break;
     }
     case ControlType::Frame: {
@@ -119,7 +120,7 @@ void mixControl(Mix& m, const Control& c) {
       m.add(f.Caption);
       m.add(std::uint64_t(f.ForeColor) << 32 | f.BackColor);
       m.add(f.font);
-      mixChildren(m, f);
+      if (children) mixChildren(m, f);
       break;
     }
     case ControlType::Window:
@@ -155,15 +156,118 @@ std::uint64_t Painter::signature(const Window& w) {
   return m.h;
 }
 
-void Painter::draw(Window& w) {
+void Painter::draw(Window& w, bool changesOnly) {
   ++frame_;
   SDL_Rect all{0, 0, toPixels(w.clientWidth()), toPixels(w.clientHeight())};
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawColor(renderer_, red(w.BackColor), green(w.BackColor), blue(w.BackColor), 255);
-  SDL_RenderClear(renderer_);
-  drawChildren(w, 0, 0, all);
+  std::vector<Item> now;
+  now.reserve(shown_.size());
+  std::uint64_t top = collect(w, now);
+  // Only the software renderer keeps the last frame's pixels to draw over.
+  SDL_RendererInfo info;
+  bool keeps = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+  std::vector<SDL_Rect> dirty;
+  if (changesOnly && keeps && haveShown_ && top == shownTop_ && changed(shown_, now, all, dirty)) {
+    paint(w, dirty);
+    // A label that sizes itself to a new caption has its size only once drawn.
+    std::vector<Item> after;
+    collect(w, after);
+    std::vector<SDL_Rect> grown;
+    if (!changed(now, after, all, grown))
+      paint(w, {all});
+    else if (!grown.empty())
+      paint(w, grown);
+    now = std::move(after);
+  } else {
+    paint(w, {all});
+    now.clear();
+    top = collect(w, now);
+  }
+  shown_ = std::move(now);
+  shownTop_ = top;
+  haveShown_ = true;
   SDL_RenderSetClipRect(renderer_, nullptr);
   sweepTexts();
+}
+
+void Painter::paint(Window& w, const std::vector<SDL_Rect>& rects) {
+  for (const SDL_Rect& r : rects) {
+    SDL_RenderSetClipRect(renderer_, &r);
+    fill(r, w.BackColor);
+    drawChildren(w, 0, 0, r);
+  }
+}
+
+std::uint64_t Painter::collect(const Window& w, std::vector<Item>& out) {
+  SDL_Rect all{0, 0, toPixels(w.clientWidth()), toPixels(w.clientHeight())};
+  collectChildren(w, 0, 0, all, out);
+  Mix m;
+  m.add(std::uint64_t(w.BackColor));
+  m.add(std::uint64_t(std::uint32_t(all.w)) << 32 | std::uint32_t(all.h));
+  return m.h;
+}
+
+// Each control with the part of the frame it covers and a fingerprint of how it looks there,
+// in drawing order; hidden ones too, with nothing covered, so that showing one is a change
+// of one item and not of the order.
+void Painter::collectChildren(const Container& c, int ox, int oy, const SDL_Rect& clip, std::vector<Item>& out) {
+  for (const Control* k : c.drawingOrder()) {
+    Item item{k, SDL_Rect{0, 0, 0, 0}, 0};
+    Mix m;
+    mixControl(m, *k, false);
+    m.add(std::uint64_t(std::uint32_t(ox)) << 32 | std::uint32_t(oy));
+    item.hash = m.h;
+    if (k->Visible) {
+      SDL_Rect r = box(ox, oy, *k);
+      item.rect = intersect(r, clip);
+      const Container* inner = nullptr;
+      if (k->type() == ControlType::PictureBox) {
+        auto& p = static_cast<const PictureBox&>(*k);
+        if (p.BorderStyle != 0) r = SDL_Rect{r.x + 1, r.y + 1, r.w - 2, r.h - 2};
+        inner = &p;
+      } else if (k->type() == ControlType::Frame) {
+        inner = static_cast<const Frame*>(k);
+      }
+      out.push_back(item);
+      if (inner) collectChildren(*inner, r.x, r.y, intersect(r, clip), out);
+      continue;
+    }
+    out.push_back(item);
+  }
+}
+
+// The parts of the frame that differ between two lists of items: false when the lists are not
+// of the same controls in the same order (then only a whole frame will do). Overlapping parts
+// are joined; many parts, or most of the frame, become the whole frame.
+bool Painter::changed(const std::vector<Item>& before, const std::vector<Item>& after, const SDL_Rect& all,
+                      std::vector<SDL_Rect>& rects) {
+  if (before.size() != after.size()) return false;
+  auto add = [&](SDL_Rect r) {
+    if (empty(r)) return;
+    for (std::size_t i = 0; i < rects.size();) {
+      if (SDL_HasIntersection(&rects[i], &r)) {
+        SDL_UnionRect(&rects[i], &r, &r);
+        rects.erase(rects.begin() + std::ptrdiff_t(i));
+        i = 0;
+      } else {
+        ++i;
+      }
+    }
+    rects.push_back(r);
+  };
+  constexpr std::size_t Many = 16;
+  bool whole = false;
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    const Item &a = before[i], &b = after[i];
+    if (a.control != b.control) return false;
+    if (whole || (a.hash == b.hash && SDL_RectEquals(&a.rect, &b.rect))) continue;
+    add(a.rect);
+    add(b.rect);
+    whole = rects.size() > Many;  // busy play: drawing it all is cheaper than sorting it out
+  }
+  long area = 0;
+  for (const SDL_Rect& r : rects) area += long(r.w) * r.h;
+  if (whole || 2 * area > long(all.w) * all.h) rects.assign(1, all);
+  return true;
 }
 
 void Painter::drawChildren(const Container& c, int ox, int oy, const SDL_Rect& clip) {

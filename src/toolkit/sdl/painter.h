@@ -6,13 +6,15 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
+
+#include <SDL2/SDL_rect.h>
 
 #include "toolkit/sdl/fonts.h"
 #include "toolkit/window.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
-struct SDL_Rect;
 
 namespace tk::sdl {
 
@@ -28,7 +30,9 @@ class Painter {
 
   // Draws the client area; the caller presents it. A label that sizes itself to its text gets
   // its Width and Height written back. Throws FontError when no face can draw the text.
-  void draw(Window& window);
+  // With `changesOnly`, on a software renderer (whose target keeps the last frame), only the
+  // parts of the frame whose controls changed since the last draw are drawn again.
+  void draw(Window& window, bool changesOnly = false);
 
   // A fingerprint of everything the frame shows: two equal ones draw the same frame, so the
   // loop skips drawing while nothing changes. Cheap enough to take every frame.
@@ -49,6 +53,18 @@ class Painter {
     PicturePtr keep;  // so the address stays this picture's for the run
     SDL_Texture* texture = nullptr;
   };
+
+  // A control as last drawn: the part of the frame it covers, and how it looks.
+  struct Item {
+    const Control* control;
+    SDL_Rect rect;
+    std::uint64_t hash;
+  };
+  std::uint64_t collect(const Window& w, std::vector<Item>& out);
+  void collectChildren(const Container& c, int ox, int oy, const SDL_Rect& clip, std::vector<Item>& out);
+  static bool changed(const std::vector<Item>& before, const std::vector<Item>& after, const SDL_Rect& all,
+                      std::vector<SDL_Rect>& rects);
+  void paint(Window& w, const std::vector<SDL_Rect>& rects);
 
   void drawChildren(const Container& c, int ox, int oy, const SDL_Rect& clip);
   void drawLabel(Label& l, int ox, int oy, const SDL_Rect& clip);
@@ -72,6 +88,9 @@ class Painter {
   std::unordered_map<std::string, Text> texts_;
   std::unordered_map<std::string, Figure> figures_;
   std::unordered_map<const Picture*, Pic> pictures_;
+  std::vector<Item> shown_;  // the frame on the target
+  std::uint64_t shownTop_ = 0;
+  bool haveShown_ = false;
   std::string key_;  // scratch, to build cache keys without allocating each time
 };
 

@@ -195,7 +195,7 @@ void SdlLoop::frame() {
   }
   // Nothing visible changed: the frame on screen is still right.
   if (!forceDraw_ && Painter::signature(w) == drawn_) return;
-  painter_->draw(w);
+  painter_->draw(w, !forceDraw_);  // a whole frame when uncovered, else only what changed
   SDL_RenderPresent(renderer_);
   drawn_ = Painter::signature(w);  // after drawing: self-sizing labels may have grown
   forceDraw_ = false;
