@@ -49,12 +49,12 @@ if(QV_TESTS)
     add_test(NAME game_exit_${case}_xvfb
       COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/exit_status.sh ${case} $<TARGET_FILE:quorvale>
               ${PROJECT_SOURCE_DIR}/data $<TARGET_FILE:qv_wm_close>)
-    set_tests_properties(game_exit_${case}_xvfb PROPERTIES TIMEOUT 60)
+    set_tests_properties(game_exit_${case}_xvfb PROPERTIES TIMEOUT 60 ENVIRONMENT "${QV_LSAN_OPTIONS}")
   endforeach()
   # The real binary in a real X window: the splash, then the title screen.
   add_test(NAME game_screenshots_xvfb
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/screenshots.sh ${QV_PROGRAM_DIR})
-  set_tests_properties(game_screenshots_xvfb PROPERTIES TIMEOUT 60)
+  set_tests_properties(game_screenshots_xvfb PROPERTIES TIMEOUT 60 ENVIRONMENT "${QV_LSAN_OPTIONS}")
   # With no display the game says so and ends instead of running with no window.
   add_test(NAME game_without_display
     COMMAND env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy $<TARGET_FILE:quorvale>)
