@@ -155,6 +155,33 @@ TEST_F(Scene, LongChineseCaptionWrapsWithinItsWidth) {
   EXPECT_GE(bands(f, 20, 20, 120, 280, Back), 5);
 }
 
+// A record list of any length: only what the box can show is drawn, and it looks the same.
+TEST_F(Scene, HugeCaptionDrawsAsItsVisibleLines) {
+  size(300, 200);
+  auto draw = [&](const std::string& caption) {
+    tk::Window w;
+    w.Width = window.Width, w.Height = window.Height, w.BackColor = Back;
+    tk::Label l("l");
+    l.Caption = caption;
+    l.BackStyle = tk::Label::Transparent;
+    l.ForeColor = rgb(0, 0, 0);
+    l.font.Size = 12;
+    l.Move(px(10), px(10), px(280), px(150));
+    w.add(l);
+    return tk::sdl::renderFrame(w);
+  };
+  std::string few, many;
+  for (int k = 0; k < 20; ++k) few += "5000          玩家" + std::to_string(k) + "\r\n";
+  many = few;
+  for (int k = 0; k < 200000; ++k) many += "3900          tester        Vorlane       Lunatic       \r\n";
+  auto a = draw(few), b = draw(many);
+  ASSERT_EQ(a.pixels.size(), b.pixels.size());
+  EXPECT_TRUE(a.pixels == b.pixels);
+  // One line of a megabyte wraps into far more rows than the box holds.
+  auto c = draw(std::string(1 << 20, 'x'));
+  EXPECT_EQ(ink(c, 10, 10, 280, 150, Back).second, 0);
+}
+
 TEST_F(Scene, CrLfBreaksALineAndCentredTextIsCentred) {
   tk::Label l("l");
   l.Caption = "START\r\nEXIT";

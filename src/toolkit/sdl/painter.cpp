@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -41,6 +42,31 @@ std::string_view lines(const std::string& caption, std::string& scratch) {
       scratch += '\n';
       if (i + 1 < caption.size() && caption[i + 1] == '\n') ++i;
     }
+  }
+  return scratch;
+}
+
+// The part of a caption that a box of maxLines lines can show: the first lines, each cut to
+// maxBytes at a character boundary. A caption of any size then costs a text image no larger
+// than its label; every line left out could only have been drawn below the box or past the
+// wrap of a line that already fills it.
+std::string_view visiblePart(const std::string& caption, std::size_t maxLines, std::size_t maxBytes,
+                             std::string& scratch) {
+  if (caption.size() <= maxBytes &&
+      std::size_t(std::count(caption.begin(), caption.end(), '\r')) < maxLines)
+    return caption;
+  scratch.clear();
+  std::size_t lines = 0, pos = 0;
+  while (pos < caption.size() && lines < maxLines) {
+    std::size_t end = caption.find('\r', pos);
+    if (end == std::string::npos) end = caption.size();
+    std::size_t cut = std::min(end, pos + maxBytes);
+    while (cut > pos && cut < end && (static_cast<unsigned char>(caption[cut]) & 0xC0) == 0x80) --cut;
+    if (lines > 0) scratch += "\r\n";
+    scratch.append(caption, pos, cut - pos);
+    ++lines;
+    pos = end;
+    if (pos < caption.size()) pos += (pos + 1 < caption.size() && caption[pos + 1] == '\n') ? 2 : 1;
   }
   return scratch;
 }
@@ -314,7 +340,17 @@ void Painter::drawLabel(Label& l, int ox, int oy, const SDL_Rect& clip) {
   SDL_Rect inside = intersect(r, clip);
   if (!clipTo(inside)) return;
   if (l.BackStyle == Label::Opaque) fill(r, l.BackColor);
-  const Text& t = text(l.Caption, l.font, l.ForeColor, l.AutoSize ? 0 : r.w, align);
+  const std::string* caption = &l.Caption;
+  std::string cut;
+  if (!l.AutoSize) {
+    // Lines below the box are never seen; a glyph is at least a pixel wide, and a UTF-8
+    // character at most four bytes.
+    const int skip = std::max(1, TTF_FontLineSkip(fonts_.get(l.font)));
+    const std::size_t rows = std::size_t(std::max(0, r.h) / skip + 1);
+    const std::size_t bytes = std::size_t(std::max(1, r.w)) * rows * 4;
+    if (visiblePart(l.Caption, rows, bytes, cut).data() != l.Caption.data()) caption = &cut;
+  }
+  const Text& t = text(*caption, l.font, l.ForeColor, l.AutoSize ? 0 : r.w, align);
   if (!t.texture) return;
   int x = r.x;
   if (align == TTF_WRAPPED_ALIGN_CENTER) x += (r.w - t.w) / 2;
