@@ -287,6 +287,8 @@ class Form1 : public tk::Window {
   void namecharacters();
   void buildmanual();
   void showcharacter();  // the character screen shows nowcharacter (menus.cpp)
+  void resetcursor();    // the shared cursor back on its first entry, highlights with it (menus.cpp)
+  static tk::Colour colournumber(const std::string& text);  // a colour kept as text
   void loadpictures();
   tk::PicturePtr picture(const std::string& file);  // program folder + file
   // What the record line and the score upload both send (records.cpp).

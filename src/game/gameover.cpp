@@ -1,5 +1,4 @@
 // The end of a game: the final score, the game-over screen and gameover.
-#include <charconv>
 #include <string>
 
 #include "game/form1.h"
@@ -19,12 +18,6 @@ std::string decimal(Wide value) {
     value /= 10;
   } while (value != 0);
   return negative ? "-" + digits : digits;
-}
-
-tk::Colour colournumber(const std::string& text) {
-  tk::Colour c = 0;
-  std::from_chars(text.data(), text.data() + text.size(), c);
-  return c;
 }
 
 }  // namespace
@@ -69,7 +62,7 @@ void Form1::gameover() {
   enemystunned = false;
   bombrequest = false;
   bomb.Visible = false;
-  menuindex = 0;
+  resetcursor();
   characterindex = 1;
   bombprogress = 1;
   for (int k = 1; k <= 3; ++k) rank_shapes[k].BorderColor = 0;

@@ -13,13 +13,6 @@ namespace {
 constexpr tk::Colour Black = 0, Red = 255, Blue = 0xFF0000;
 constexpr std::int64_t ExtraStart = 1, LastItem = 5, LastRank = 3, LastPage = 4;
 
-// A colour kept as text, read as its leading digits.
-tk::Colour colournumber(const std::string& text) {
-  std::uint32_t value = 0;
-  std::from_chars(text.data(), text.data() + text.size(), value);
-  return value;
-}
-
 // Only the frame of rank `at` is red.
 void markframe(std::array<tk::Shape, 4>& frames, std::int64_t at) {
   for (std::int64_t k = 0; k <= LastRank; ++k) frames[std::size_t(k)].BorderColor = k == at ? Red : Black;
@@ -32,6 +25,26 @@ void markitem(std::array<tk::Label, 6>& items, std::int64_t at) {
 }
 
 }  // namespace
+
+// A colour kept as text, read as its leading digits.
+tk::Colour Form1::colournumber(const std::string& text) {
+  std::uint32_t value = 0;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  return value;
+}
+
+// The game-over sequence puts the cursor back on its first entry when its wait ends, while
+// the player may already be on a menu: the highlight of every screen that shares the cursor
+// follows, so the two never disagree.
+void Form1::resetcursor() {
+  menuindex = 0;
+  markitem(main_menu, 0);
+  if (nowactivity == "Manualbox") {
+    for (auto& title : manual_menu) title.ForeColor = Black;
+    manual_menu[0].ForeColor = Blue;
+    manual_body.Caption = manualtext[0];
+  }
+}
 
 void Form1::menukeydown(int Keycode, int) {
   // Qualified: the window's own Left and Top would hide the key codes.

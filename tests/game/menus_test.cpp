@@ -339,3 +339,56 @@ TEST_F(Menus, EscReleasedOnTheGameOverScreenReturnsToTheTitle) {
 }
 
 }  // namespace
+
+namespace {
+
+// The game-over sequence puts the cursor on its first entry when its wait ends, perhaps while
+// the player is on a menu already: the highlight there goes with it.
+TEST(CursorAfterTheWait, HighlightFollowsTheCursorBackToTheFirstEntry) {
+  struct Case {
+    const char* what;
+    std::vector<int> keys;  // pressed on the title menu during the wait
+    const char* screen;
+  } cases[] = {
+      {"title menu on Option", {Down, Down}, "Mainbox"},
+      {"manual on its third page", {Down, Z, Down, Down}, "Manualbox"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Game g;
+    g.http = qv::RecordingXmlHttp(400);  // the wait takes 400 passes
+    g.start(0.9);
+    g.rnd.fallback = 0.9;  // bullets fast enough to be drawn once
+    Form1& f = *g.form;
+    tk::VirtualLoop& loop = *g.loop;
+    loop.advance(4 * 800);
+    g.newgame(0, f.character1);
+    loop.advance(30);
+    loop.pressKey(Escape);
+    loop.releaseKey(Escape);
+    loop.advance(20);
+    ASSERT_FALSE(f.Timer1.Enabled);
+    std::int64_t t = loop.nowMs();
+    loop.at(t + 50, [&] { loop.releaseKey(Escape); });  // back to the title during the wait
+    for (std::size_t k = 0; k < c.keys.size(); ++k)
+      loop.at(t + 100 + 50 * std::int64_t(k), [&, k] {
+        loop.pressKey(c.keys[k]);
+        loop.releaseKey(c.keys[k]);
+      });
+    loop.pressKey(X);  // the quit from the pause; the sequence ends in here
+    ASSERT_FALSE(f.gameoverrunning);
+    EXPECT_EQ(f.nowactivity, c.screen);
+    EXPECT_EQ(f.menuindex, 0);
+    for (int k = 0; k < 6; ++k) {
+      if (k != 1) {
+        EXPECT_EQ(f.main_menu[k].ForeColor, k == 0 ? Red : Black) << k;
+      }
+    }
+    if (f.nowactivity == "Manualbox") {
+      for (int k = 0; k < 5; ++k) EXPECT_EQ(f.manual_menu[k].ForeColor, k == 0 ? Blue : Black) << k;
+      EXPECT_EQ(f.manual_body.Caption, f.manualtext[0]);
+    }
+  }
+}
+
+}  // namespace
