@@ -1,8 +1,10 @@
 // Measures a running game in the real window (run it under a display, e.g. xvfb-run -a): what
 // the frame-rate label shows at each of its updates over 10 s, the ticks actually run, the
 // longest wait between two ticks and the share of a core the process used.
-// Usage: bench_play_rate PROGRAM_FOLDER [SECONDS]
-// The folder is a program folder with a player name set (the build folder has none).
+// Usage: bench_play_rate PROGRAM_FOLDER [SECONDS] [fight]
+// The folder is a program folder with a player name set (the build folder has none). With
+// "fight" the player also holds Z and casts a spell card whenever none runs, so shots, cards,
+// the boss's knock-outs and sheep are all on screen.
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -25,10 +27,11 @@ double cpuSeconds() {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: bench_play_rate PROGRAM_FOLDER [SECONDS]\n");
+    std::fprintf(stderr, "usage: bench_play_rate PROGRAM_FOLDER [SECONDS] [fight]\n");
     return 2;
   }
   int seconds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;
+  const bool fight = argc > 3 && std::string(argv[3]) == "fight";
   try {
     RealGame game(argv[1], 3, 1);  // Lunatic: the most bullets
     Form1& f = *game.form;
@@ -37,11 +40,16 @@ int main(int argc, char** argv) {
     double cpu0 = 0;
     game.started = [&] {
       f.leftspeed = 40;  // an arrow held: the player moves until the left edge stops it
+      if (fight) f.downhandle(90, 0);  // Z held
       auto tick = f.Timer1.onTimer;
       f.Timer1.onTimer = [&, tick] {
         std::int64_t now = game.nowMs();
         if (last) longest = std::max(longest, now - last);
         last = now;
+        if (fight && f.bombtime == 0) {
+          f.bombs = 4;
+          f.downhandle(88, 0);  // X: a spell card
+        }
         tick();
         if (f.fpsframes != 1) return;  // the label was set in this tick
         if (shown.empty() && ms0 == 0) {  // the first update only starts the count
