@@ -11,7 +11,7 @@ if(QV_TESTS)
 endif()
 
 if(QV_TESTS)
-  # The real binary with a FIFO in place of its title music: the window appears all the same.
+  # The real binary with a FIFO in place of its title music: refused at once, never blocked.
   add_test(NAME music_fifo_xvfb
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/music_fifo.sh ${QV_PROGRAM_DIR})
   set_tests_properties(music_fifo_xvfb PROPERTIES TIMEOUT 60 ENVIRONMENT "${QV_LSAN_OPTIONS}")
