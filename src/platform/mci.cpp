@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <fluidsynth.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -447,6 +448,9 @@ class SdlOutput final : public MusicOutput {
     }
     audioStarted_ = true;
     // The user's own soundfonts win; otherwise the General MIDI set the packages install.
+    // The synthesizer warns once for each note it finds no voice for, so a crowded song would
+    // fill the terminal (and any log it goes to) for as long as it plays. Its errors still show.
+    for (int level : {FLUID_WARN, FLUID_INFO, FLUID_DBG}) fluid_set_log_function(level, nullptr, nullptr);
     const char* userFonts = std::getenv("SDL_SOUNDFONTS");
     if (!userFonts || !*userFonts) Mix_SetSoundFonts(kSoundFont);
     Mix_Init(MIX_INIT_MID);

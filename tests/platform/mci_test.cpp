@@ -506,12 +506,13 @@ TEST_F(DiskAudio, HarmfulFilesAreRefusedAndNothingWaitsOnThem) {
 TEST_F(DiskAudio, CrowdedSongThatIsTakenStillStopsAndCloses) {
   const std::string path = folder.file("crowded.mid", midi({burst(int(qv::kMaxMusicEventsPerTenth)) + kEndAfterABeat}));
   qv::SdlMci mci;
-  ::testing::internal::CaptureStderr();  // the synthesiser complains of running out of voices
+  ::testing::internal::CaptureStderr();
   ASSERT_EQ(mci.execute("open " + path + " alias crowd"), MciStatus::Done);
   mci.send("play crowd repeat");
   ASSERT_TRUE(waitForOutput(written(), seconds(1.5))) << "three times round";
   mustReturn("stop", [&] { mci.send("stop crowd"); });
-  ::testing::internal::GetCapturedStderr();
+  // Far more notes than voices: the synthesizer's warning for each would flood the terminal.
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
   ASSERT_TRUE(waitForOutput(written(), seconds(0.2)));
   const std::size_t from = written();
   ASSERT_TRUE(waitForOutput(from, seconds(0.3)));
