@@ -1,7 +1,10 @@
 # The music device: the command-string interpreter over SDL2_mixer, with its tests.
+# FluidSynth is SDL2_mixer's synthesizer (its development files come with SDL2_mixer's); the
+# device only quiets its warnings.
+pkg_check_modules(FLUIDSYNTH REQUIRED IMPORTED_TARGET fluidsynth)
 add_library(qv_mci STATIC src/platform/mci.cpp)
 target_include_directories(qv_mci PUBLIC ${PROJECT_SOURCE_DIR}/src)
-target_link_libraries(qv_mci PRIVATE PkgConfig::SDL2_MIXER PkgConfig::SDL2)
+target_link_libraries(qv_mci PRIVATE PkgConfig::SDL2_MIXER PkgConfig::SDL2 PkgConfig::FLUIDSYNTH)
 
 if(QV_TESTS)
   add_executable(mci_tests tests/platform/mci_test.cpp)

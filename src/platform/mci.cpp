@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <fluidsynth.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -162,8 +163,9 @@ class MidiReader {
 
  private:
   static constexpr std::uint32_t kDefaultTempo = 500000;  // microseconds a quarter note
-  // The synthesiser counts ticks in an int.
+  // The synthesiser counts ticks in an int, and plays nothing of a file of 128 tracks or more.
   static constexpr std::uint64_t kMaxTicks = 0x7fffffff;
+  static constexpr unsigned kMaxTracks = 127;
 
   std::string read() {
     std::size_t pos = 0;
@@ -174,9 +176,11 @@ class MidiReader {
     if (header.size() != 6) return "its header is " + std::to_string(header.size()) + " bytes long, not 6";
     const unsigned format = be(header.substr(0, 2)), tracks = be(header.substr(2, 2));
     division_ = be(header.substr(4, 2));
-    if (format > 1) return "MIDI format " + std::to_string(format) + " cannot be played";
+    if (format == 2) return "MIDI format 2, separate patterns, cannot be played as one song";
+    if (format > 2) return "MIDI format " + std::to_string(format) + " is unknown";
     if (tracks == 0 || (format == 0 && tracks != 1))
       return "format " + std::to_string(format) + " with " + std::to_string(tracks) + " tracks";
+    if (tracks > kMaxTracks) return "more than " + std::to_string(kMaxTracks) + " tracks, which cannot be played";
     if (division_ & 0x8000) return "its time is in SMPTE frames, which cannot be played";
     if (division_ == 0) return "its time division is 0";
     // The declared tracks, in order; other chunks between them are skipped, bytes after them
@@ -447,6 +451,9 @@ class SdlOutput final : public MusicOutput {
     }
     audioStarted_ = true;
     // The user's own soundfonts win; otherwise the General MIDI set the packages install.
+    // The synthesizer warns once for each note it finds no voice for, so a crowded song would
+    // fill the terminal (and any log it goes to) for as long as it plays. Its errors still show.
+    for (int level : {FLUID_WARN, FLUID_INFO, FLUID_DBG}) fluid_set_log_function(level, nullptr, nullptr);
     const char* userFonts = std::getenv("SDL_SOUNDFONTS");
     if (!userFonts || !*userFonts) Mix_SetSoundFonts(kSoundFont);
     Mix_Init(MIX_INIT_MID);

@@ -254,6 +254,9 @@ TEST(MidiCheck, WhatTheSynthesiserIsGiven) {
       {"fewer tracks than declared", header(1, 3) + chunk("MTrk", notes) + chunk("MTrk", notes), "declares 3 tracks and holds 2"},
       {"a track longer than the file", header(0, 1) + "MTrk" + be32(1000) + notes, "past the end of the file"},
       {"format 2", midi({notes, notes}, 2), "format 2"},
+      {"format 3", midi({notes, notes}, 3), "format 3 is unknown"},
+      {"the most tracks that are played", header(1, 127) + times(chunk("MTrk", notes + kEnd), 127), ""},
+      {"a track too many", header(1, 128) + times(chunk("MTrk", notes + kEnd), 128), "more than 127 tracks"},
       {"format 0 with two tracks", midi({notes, notes}, 0), "format 0 with 2 tracks"},
       {"SMPTE time", chunk("MThd", be16(0) + be16(1) + be16(0xe728)) + chunk("MTrk", notes), "SMPTE"},
       {"time division 0", chunk("MThd", be16(0) + be16(1) + be16(0)) + chunk("MTrk", notes), "division is 0"},
@@ -506,12 +509,13 @@ TEST_F(DiskAudio, HarmfulFilesAreRefusedAndNothingWaitsOnThem) {
 TEST_F(DiskAudio, CrowdedSongThatIsTakenStillStopsAndCloses) {
   const std::string path = folder.file("crowded.mid", midi({burst(int(qv::kMaxMusicEventsPerTenth)) + kEndAfterABeat}));
   qv::SdlMci mci;
-  ::testing::internal::CaptureStderr();  // the synthesiser complains of running out of voices
+  ::testing::internal::CaptureStderr();
   ASSERT_EQ(mci.execute("open " + path + " alias crowd"), MciStatus::Done);
   mci.send("play crowd repeat");
   ASSERT_TRUE(waitForOutput(written(), seconds(1.5))) << "three times round";
   mustReturn("stop", [&] { mci.send("stop crowd"); });
-  ::testing::internal::GetCapturedStderr();
+  // Far more notes than voices: the synthesizer's warning for each would flood the terminal.
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
   ASSERT_TRUE(waitForOutput(written(), seconds(0.2)));
   const std::size_t from = written();
   ASSERT_TRUE(waitForOutput(from, seconds(0.3)));
