@@ -2,7 +2,7 @@
 # Sourced by run.sh and test.sh.
 qv_install_deps() {
   local pkgs=(cmake g++ make pkg-config
-    libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libfontconfig-dev libx11-dev
+    libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libfluidsynth-dev libfontconfig-dev libx11-dev
     libcurl4-openssl-dev libinih-dev
     fonts-arphic-uming timgm6mb-soundfont
     "$@")
