@@ -49,7 +49,7 @@ if(QV_TESTS)
     add_test(NAME game_exit_${case}_xvfb
       COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/exit_status.sh ${case} $<TARGET_FILE:quorvale>
               ${PROJECT_SOURCE_DIR}/data $<TARGET_FILE:qv_wm_close>)
-    set_tests_properties(game_exit_${case}_xvfb PROPERTIES TIMEOUT 60)
+    set_tests_properties(game_exit_${case}_xvfb PROPERTIES TIMEOUT 60 ENVIRONMENT "${QV_LSAN_OPTIONS}")
   endforeach()
   # The real binary in a real X window: the splash, then the title screen.
   add_test(NAME game_screenshots_xvfb
