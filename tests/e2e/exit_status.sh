@@ -40,6 +40,7 @@ ended() {
   status=0
   wait "$pid" || status=$?
   pid=""
+  ! grep -q Sanitizer "$work/err" || fail "the sanitizer reported a fault"
 }
 
 if [ "$case" = close_box ]; then
