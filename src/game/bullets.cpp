@@ -55,9 +55,11 @@ void Form1::firecounter() {
 }
 
 void Form1::enemybullets() {
-  for (i = 1; i <= bulletcount; ++i) {
-    tk::Shape& s = *enemyshapes[i];
-    auto& motion = enemydanmaku[i];
+  // A local index: nothing in the loop reads the shared counter, which gets its end value after.
+  std::int64_t k = 1;
+  for (; k <= bulletcount; ++k) {
+    tk::Shape& s = *enemyshapes[std::size_t(k)];
+    auto& motion = enemydanmaku[std::size_t(k)];
 
     // Release and placement: every free slot waits at the boss with a fresh speed.
     if (!s.Visible && !enemystunned && !dulboattack) {
@@ -120,4 +122,5 @@ void Form1::enemybullets() {
       }
     }
   }
+  i = k;
 }

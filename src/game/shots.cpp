@@ -89,21 +89,42 @@ void Form1::playershots() {
     return c.Left < 0 || c.Left > gamebox.Width || c.Top < 0 || c.Top > gamebox.Height;
   };
   if (playcharacter == 1) {
-    for (i = 1; i <= 64; ++i) {
-      tk::Shape& s = *playershapes[i];
+    // The homing aims first, in a loop of their own so that the roots and divisions of the
+    // shots overlap: an aim reads only its own shot and the boss, which this step never moves.
+    // Steered at the boss's centre over the distance to its corner; at no distance the shot
+    // keeps its last step.
+    std::array<bool, 65> homing{};
+    std::array<double, 65> distance, aimx, aimy;
+    const double bossx = double(dulbo.Left) + double(dulbo.Width) / 2;
+    const double bossy = double(dulbo.Top) + double(dulbo.Height) / 2;
+    bool aimed = false;
+    double last = 0;
+    for (std::size_t k = 1; k <= 64; ++k) {
+      const tk::Shape& s = *playershapes[k];
+      if (!s.Visible || s.FillColor != Homing) continue;
+      homing[k] = true;
+      double dx = double(s.Left) - dulbo.Left, dy = double(s.Top) - dulbo.Top;
+      double d = std::floor(std::sqrt(dx * dx + dy * dy));
+      distance[k] = last = d;
+      aimed = true;
+      if (d != 0) {
+        aimx[k] = (bossx - s.Left) * 100 / d;
+        aimy[k] = (bossy - s.Top) * 100 / d;
+      }
+    }
+    if (aimed) shotdistance = last;  // as the last shot aimed left it
+
+    for (std::size_t k = 1; k <= 64; ++k) {
+      tk::Shape& s = *playershapes[k];
       if (!s.Visible) continue;
-      auto& motion = playerdanmaku[i];
+      auto& motion = playerdanmaku[k];
       if (!motion) motion = std::make_unique<danmaku>();
       if (s.FillColor == Focused)
         s.Move(float(s.Left + motion->xspeed()), float(s.Top + motion->yspeed()), 120, 160);
-      if (s.FillColor == Homing) {
-        // Steered at the boss's centre over the distance to its corner; at no distance the
-        // shot keeps its last step.
-        double dx = double(s.Left) - dulbo.Left, dy = double(s.Top) - dulbo.Top;
-        shotdistance = std::floor(std::sqrt(dx * dx + dy * dy));
-        if (shotdistance != 0) {
-          motion->xspeed((double(dulbo.Left) + double(dulbo.Width) / 2 - s.Left) * 100 / shotdistance);
-          motion->yspeed((double(dulbo.Top) + double(dulbo.Height) / 2 - s.Top) * 100 / shotdistance);
+      if (homing[k]) {
+        if (distance[k] != 0) {
+          motion->xspeed(aimx[k]);
+          motion->yspeed(aimy[k]);
         }
         s.Move(float(s.Left + motion->xspeed()), float(s.Top + motion->yspeed()), 120, 160);
       }
@@ -125,6 +146,7 @@ void Form1::playershots() {
         }
       }
     }
+    i = 65;  // where the shared counter's loop left it
   }
   if (playcharacter == 2) {
     auto fly = [&](tk::Image& shot, std::int64_t damage) {
