@@ -48,15 +48,18 @@ void Form1::bigstars() {
     minx = std::min(minx, c.x), maxx = std::max(maxx, c.x);
     miny = std::min(miny, c.y), maxy = std::max(maxy, c.y);
   }
-  std::array<bool, 1024> hit{};
+  std::array<bool, 1024> hit;
+  bool tested = false;
   for (std::size_t n = 0; n < nstars; ++n) {
     const Box& b = stars[n];
     if (!(b.top < maxy && miny < b.bottom && b.left < maxx && minx < b.right)) continue;
+    if (!tested) std::fill_n(hit.begin(), count, false), tested = true;
     for (std::size_t m = 0; m < count; ++m)  // the same test as inside(), without branches
       hit[m] = hit[m] | ((b.top < ys[m]) & (ys[m] < b.bottom) & (b.left < xs[m]) & (xs[m] < b.right));
   }
-  for (std::size_t m = 0; m < count; ++m)
-    if (hit[m]) enemyshapes[m + 1]->Visible = false;
+  if (tested)
+    for (std::size_t m = 0; m < count; ++m)
+      if (hit[m]) enemyshapes[m + 1]->Visible = false;
 }
 
 void Form1::startspell() {
@@ -80,8 +83,10 @@ void Form1::runspell() {
     if (bombtime == 0) bomb.Visible = false;
     // The boss and the bullets are tested on the circle's box, on its last tick too.
     if (collisionjudge(dulbo, bomb) && !enemystunned) enemyhp = enemyhp - 1;
-    for (i = 1; i <= bulletcount; ++i)
-      if (collisionjudge(*enemyshapes[i], bomb)) enemyshapes[i]->Visible = false;
+    std::int64_t k = 1;  // a local index: nothing in the loop reads the shared counter
+    for (; k <= bulletcount; ++k)
+      if (collisionjudge(*enemyshapes[std::size_t(k)], bomb)) enemyshapes[std::size_t(k)]->Visible = false;
+    i = k;
   }
   if (playing("Vorlane")) {
     bombtime = bombtime - 1;
