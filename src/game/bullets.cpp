@@ -55,9 +55,13 @@ void Form1::firecounter() {
 }
 
 void Form1::enemybullets() {
-  for (i = 1; i <= bulletcount; ++i) {
-    tk::Shape& s = *enemyshapes[i];
-    auto& motion = enemydanmaku[i];
+  // A local index: nothing in the loop reads the shared counter, which gets its end value after.
+  std::int64_t k = 1;
+  const Box cover = box(playercover);  // nothing in the loop moves the hit box or the field
+  const float fieldwidth = gamebox.Width, fieldheight = gamebox.Height;
+  for (; k <= bulletcount; ++k) {
+    tk::Shape& s = *enemyshapes[std::size_t(k)];
+    auto& motion = enemydanmaku[std::size_t(k)];
 
     // Release and placement: every free slot waits at the boss with a fresh speed.
     if (!s.Visible && !enemystunned && !dulboattack) {
@@ -85,13 +89,13 @@ void Form1::enemybullets() {
     s.Move(float(s.Left + motion->xspeed()), float(s.Top + motion->yspeed()), 220, 220);
 
     // Leaving the field frees the slot and makes it grazeable again.
-    if (s.Left > gamebox.Width || s.Left < 0 || s.Top > gamebox.Height || s.Top < 0) {
+    if (s.Left > fieldwidth || s.Left < 0 || s.Top > fieldheight || s.Top < 0) {
       s.Visible = false;
       s.Tag = "1";
       s.FillColor = bulletcolor();
     }
 
-    if (s.Visible && collisionjudge(s, playercover)) {
+    if (s.Visible && inside(centre(s), cover)) {
       if (s.TagValue() == 1) {
         graze = graze + 1;
         showgraze.Caption = std::to_string(graze);
@@ -120,4 +124,5 @@ void Form1::enemybullets() {
       }
     }
   }
+  i = k;
 }

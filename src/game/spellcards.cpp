@@ -19,10 +19,11 @@ void Form1::vorlanespell(std::int16_t& I) {
 
 // A star that has just left the field still strikes the boss and clears bullets this tick.
 void Form1::bigstars() {
-  // Nothing moves a bullet in this step, so each bullet's centre is worked out once.
-  std::array<Centre, 1025> bullets;
-  bool worked = false;
-  const std::int64_t count = std::min<std::int64_t>(bulletcount, 1024);
+  // The stars move, leave and strike the boss first: none of that reads a bullet, and a
+  // bullet cleared by one star or by several is cleared alike, so the bullets are tested
+  // afterwards, against the boxes of the stars that reached the test.
+  std::array<Box, 20> stars;
+  std::size_t nstars = 0;
   for (std::size_t k = 1; k <= 20; ++k) {
     tk::Image& s = bigstar[k];
     if (!s.Visible) continue;
@@ -32,14 +33,33 @@ void Form1::bigstars() {
       s.Visible = false;
       enemyhp = enemyhp - 20;
     }
-    if (!worked) {
-      for (std::int64_t m = 1; m <= count; ++m) bullets[std::size_t(m)] = centre(*enemyshapes[std::size_t(m)]);
-      worked = true;
-    }
-    const Box star = box(s);
-    for (std::int64_t m = 1; m <= count; ++m)
-      if (inside(bullets[std::size_t(m)], star)) enemyshapes[std::size_t(m)]->Visible = false;
+    stars[nstars++] = box(s);
   }
+  if (nstars == 0) return;
+
+  // Nothing moves a bullet in this step, so each bullet's centre is worked out once, in
+  // rows of x and of y, with the box around all of them: a star clear of that box holds none.
+  const std::size_t count = std::size_t(std::clamp<std::int64_t>(bulletcount, 0, 1024));
+  std::array<double, 1024> xs, ys;
+  double minx = HUGE_VAL, maxx = -HUGE_VAL, miny = HUGE_VAL, maxy = -HUGE_VAL;
+  for (std::size_t m = 0; m < count; ++m) {
+    Centre c = centre(*enemyshapes[m + 1]);
+    xs[m] = c.x, ys[m] = c.y;
+    minx = std::min(minx, c.x), maxx = std::max(maxx, c.x);
+    miny = std::min(miny, c.y), maxy = std::max(maxy, c.y);
+  }
+  std::array<bool, 1024> hit;
+  bool tested = false;
+  for (std::size_t n = 0; n < nstars; ++n) {
+    const Box& b = stars[n];
+    if (!(b.top < maxy && miny < b.bottom && b.left < maxx && minx < b.right)) continue;
+    if (!tested) std::fill_n(hit.begin(), count, false), tested = true;
+    for (std::size_t m = 0; m < count; ++m)  // the same test as inside(), without branches
+      hit[m] = hit[m] | ((b.top < ys[m]) & (ys[m] < b.bottom) & (b.left < xs[m]) & (xs[m] < b.right));
+  }
+  if (tested)
+    for (std::size_t m = 0; m < count; ++m)
+      if (hit[m]) enemyshapes[m + 1]->Visible = false;
 }
 
 void Form1::startspell() {
@@ -63,8 +83,10 @@ void Form1::runspell() {
     if (bombtime == 0) bomb.Visible = false;
     // The boss and the bullets are tested on the circle's box, on its last tick too.
     if (collisionjudge(dulbo, bomb) && !enemystunned) enemyhp = enemyhp - 1;
-    for (i = 1; i <= bulletcount; ++i)
-      if (collisionjudge(*enemyshapes[i], bomb)) enemyshapes[i]->Visible = false;
+    std::int64_t k = 1;  // a local index: nothing in the loop reads the shared counter
+    for (; k <= bulletcount; ++k)
+      if (collisionjudge(*enemyshapes[std::size_t(k)], bomb)) enemyshapes[std::size_t(k)]->Visible = false;
+    i = k;
   }
   if (playing("Vorlane")) {
     bombtime = bombtime - 1;

@@ -14,7 +14,9 @@ Control::~Control() {
   }
 }
 
-double Control::TagValue() const {
+namespace {
+
+double tagnumber(const std::string& Tag) {
   // A plain decimal number, the usual Tag of play, read fast; the same value strtod gives.
   double fast = 0;
   auto [end0, err] = std::from_chars(Tag.data(), Tag.data() + Tag.size(), fast);
@@ -25,6 +27,15 @@ double Control::TagValue() const {
   char* end = nullptr;
   double v = std::strtod(s, &end);
   return end == s ? 0.0 : v;
+}
+
+}  // namespace
+
+double Control::TagValue() const {
+  if (Tag == tagText_) return tagValue_;
+  tagValue_ = tagnumber(Tag);
+  tagText_ = Tag;
+  return tagValue_;
 }
 
 void Control::ZOrder(int position) {

@@ -42,7 +42,9 @@ class Control {
   void Move(float left, float top, float width, float height) {
     Left = left, Top = top, Width = width, Height = height;
   }
-  // The Tag read back as a number: its leading numeric part, 0 when there is none.
+  // The Tag read back as a number: its leading numeric part, 0 when there is none. The last
+  // text read is kept with its number, so a Tag read every tick is parsed once; the game writes
+  // Tag directly, so the kept text is compared each time.
   double TagValue() const;
   // 0 brings the control to the front of its kind's layer in its container, 1 sends it back.
   void ZOrder(int position = 0);
@@ -56,6 +58,8 @@ class Control {
   friend class Container;
   ControlType type_;
   Container* parent_ = nullptr;
+  mutable std::string tagText_;  // "" reads as 0, so the empty cache is already right
+  mutable double tagValue_ = 0;
 };
 
 class Label : public Control {

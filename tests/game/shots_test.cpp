@@ -65,6 +65,42 @@ TEST_F(Shots, HomingReAimSteersAtTheCentreOverTheDistanceToTheCorner) {
   EXPECT_NEAR(-3785.0 * 100 / 4289, -88.25, 0.005);
 }
 
+// Many shots re-aimed in one tick, an odd number of them, each exactly as the formula gives
+// for it alone: whole, half and just-below-whole distances, fractional places, one at no
+// distance, and the last one aimed leaves shotdistance.
+TEST_F(Shots, ManyHomingShotsEachAimExactlyAsAlone) {
+  form->enemystunned = true;  // hits keep their speeds
+  const float L = form->dulbo.Left, T = form->dulbo.Top;
+  const float places[][2] = {{L + 300, T + 400},        {L + 0.5f, T + 1.25f},    {L + 2.5f, T},
+                             {L + 1234.56f, T + 3210.98f}, {L - 700.3f, T + 4000.7f}, {L + 0.2f, T + 0.1f},
+                             {L + 3.0f, T + 3.0f},         {L + 999.99f, T},          {L + 12.75f, T + 5000.5f}};
+  const int n = int(std::size(places));
+  for (int k = 0; k < n; ++k) {
+    homing(2 * k + 1, places[k][0], places[k][1]);  // every other slot, so the aims are packed
+    motion(2 * k + 1).xspeed(3.25);
+    motion(2 * k + 1).yspeed(-7.5);
+  }
+  const double bx = double(form->dulbo.Left) + double(form->dulbo.Width) / 2;
+  const double by = double(form->dulbo.Top) + double(form->dulbo.Height) / 2;
+  form->playershots();
+  double last = -1;
+  for (int k = 0; k < n; ++k) {
+    const float l = places[k][0], t = places[k][1];
+    double dx = double(l) - L, dy = double(t) - T;
+    double d = std::floor(std::sqrt(dx * dx + dy * dy));
+    double xs = d != 0 ? (bx - l) * 100 / d : 3.25, ys = d != 0 ? (by - t) * 100 / d : -7.5;
+    const tk::Shape& s = slot(2 * k + 1);
+    const bool out = s.Left < 0 || s.Left > form->gamebox.Width || s.Top < 0 || s.Top > form->gamebox.Height;
+    EXPECT_EQ(motion(2 * k + 1).xspeed(), out ? 0 : xs) << k;  // a shot sent off the field stops
+    EXPECT_EQ(motion(2 * k + 1).yspeed(), ys) << k;
+    EXPECT_EQ(s.Left, float(l + xs)) << k;
+    EXPECT_EQ(s.Top, float(t + ys)) << k;
+    last = d;
+  }
+  EXPECT_EQ(form->shotdistance, last);
+  EXPECT_EQ(form->i, 65);
+}
+
 TEST_F(Shots, HomingAtNoDistanceKeepsItsLastStep) {
   homing(1, 2520.4f, 720.3f);  // less than a twip from the boss's corner
   form->enemystunned = true;   // so the hit keeps the speeds for us to see

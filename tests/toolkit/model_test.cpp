@@ -77,6 +77,23 @@ TEST(Control, TagReadsBackAsANumber) {
     l.Tag = c.tag;
     EXPECT_EQ(l.TagValue(), c.value) << c.tag;
   }
+  // One control whose Tag is rewritten directly between reads reads each new text, read
+  // once or twice, back to the empty text and to texts it read before.
+  tk::Shape s;
+  for (int round = 0; round < 2; ++round)
+    for (auto& c : cases) {
+      s.Tag = c.tag;
+      EXPECT_EQ(s.TagValue(), c.value) << c.tag;
+      EXPECT_EQ(s.TagValue(), c.value) << c.tag;
+    }
+  s.Tag = "-0.75";
+  EXPECT_EQ(s.TagValue(), -0.75);
+  s.Tag[0] = ' ';  // edited in place, same length
+  EXPECT_EQ(s.TagValue(), 0.75);
+  s.Tag += "5";
+  EXPECT_EQ(s.TagValue(), 0.755);
+  s.Tag.clear();
+  EXPECT_EQ(s.TagValue(), 0);
 }
 
 TEST(Image, TakesThePictureSizeUnlessStretched) {
