@@ -2,32 +2,15 @@
 // 32 sheep and 20 big stars live, and the circle card running.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "digest/md5.h"
 #include "game/form1.h"
+#include "tests/game/program_folder.h"
 #include "toolkit/headless/virtual_loop.h"
 
 namespace {
-
-std::string programFolder() {
-  namespace fs = std::filesystem;
-  static const fs::path dir = [] {
-    fs::path d = fs::temp_directory_path() / ("qv_fightbench_" + std::to_string(::getpid()));
-    fs::remove_all(d);
-    fs::copy(QV_DATA_DIR, d, fs::copy_options::recursive);
-    std::ofstream(d / "NAME.DAT", std::ios::binary) << "bench\r\n";
-    std::atexit([] { std::error_code ec; fs::remove_all(fs::temp_directory_path() / ("qv_fightbench_" + std::to_string(::getpid())), ec); });
-    return d;
-  }();
-  return dir.string();
-}
 
 // Ticks run on one set-up: the scene stays full for that long (nothing reaches the boss, the
 // field's edge or the growing circle), so every tick measured has the whole load.
@@ -80,7 +63,7 @@ void BM_FightTickLunatic(benchmark::State& state) {
   qv::ClockRandom rnd;
   qv::md5 digest;
   qv::SystemClock clock;
-  Form1 form(FormServices{programFolder(), &rnd, nullptr, &clock, &digest, nullptr, {}});
+  Form1 form(FormServices{freshProgramFolder("bench"), &rnd, nullptr, &clock, &digest, nullptr, {}});
   tk::VirtualLoop loop(form);
   loop.start();
   form.difficult = 3;

@@ -7,7 +7,6 @@
 //   GAMES    games ended for the record timing (default 50)
 //   FOLDER   where the program folder is made (default: the working folder), so the record
 //            file lies on the disk being measured
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "cpu_time.h"
 #include "digest/md5.h"
 #include "game/form1.h"
 #include "platform/mci.h"
@@ -30,12 +30,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-double cpuSeconds() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 double nowSeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();

@@ -5,7 +5,6 @@
 // The folder is a program folder with a player name set (the build folder has none). With
 // "fight" the player also holds Z and casts a spell card whenever none runs, so shots, cards,
 // the boss's knock-outs and sheep are all on screen.
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -13,17 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "cpu_time.h"
 #include "tests/play/real_game.h"
-
-namespace {
-
-double cpuSeconds() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {

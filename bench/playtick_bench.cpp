@@ -1,33 +1,15 @@
 // One play tick on the hardest rank with every bullet slot live and an arrow held.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "digest/md5.h"
 #include "game/form1.h"
+#include "tests/game/program_folder.h"
 #include "toolkit/headless/virtual_loop.h"
 #include "toolkit/keys.h"
 
 namespace {
-
-// A program folder of the benchmark's own: the shipped data with a player name set.
-std::string programFolder() {
-  namespace fs = std::filesystem;
-  static const fs::path dir = [] {
-    fs::path d = fs::temp_directory_path() / ("qv_bench_" + std::to_string(::getpid()));
-    fs::remove_all(d);
-    fs::copy(QV_DATA_DIR, d, fs::copy_options::recursive);
-    std::ofstream(d / "NAME.DAT", std::ios::binary) << "bench\r\n";
-    std::atexit([] { std::error_code ec; fs::remove_all(fs::temp_directory_path() / ("qv_bench_" + std::to_string(::getpid())), ec); });
-    return d;
-  }();
-  return dir.string();
-}
 
 // A game on "Lunatic" started as the character screen starts one, every bullet slot live and
 // Right held; the median of repeated runs is the figure.
@@ -35,7 +17,7 @@ void BM_PlayTickLunatic(benchmark::State& state) {
   qv::ClockRandom rnd;
   qv::SystemClock clock;
   qv::md5 digest;
-  Form1 form(FormServices{programFolder(), &rnd, nullptr, &clock, &digest, nullptr, {}});
+  Form1 form(FormServices{freshProgramFolder("bench"), &rnd, nullptr, &clock, &digest, nullptr, {}});
   tk::VirtualLoop loop(form);
   loop.start();
   form.difficult = 3;

@@ -2,7 +2,6 @@
 // how many ticks a 10 ms timer delivers each second, and how much of a core an idle window
 // with a 50 ms timer uses, and one that moves 60 circles every 10 ms.
 // Usage: bench_timer_rate [SECONDS]   (default 10 for each measurement)
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -12,16 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "cpu_time.h"
 #include "toolkit/app.h"
 #include "toolkit/sdl/sdl_loop.h"
 
 namespace {
-
-double cpuSeconds() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 // A window like a game screen: a few labels and shapes, and one timer.
 struct Bench : tk::Window {

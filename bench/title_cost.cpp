@@ -2,7 +2,6 @@
 // title screen, as a share of one core (user + system time of the whole process, audio thread
 // included), once silent and once with its music playing into SDL's disk audio driver.
 // Needs a display: xvfb-run -a bench_title_cost [SECONDS [silent|music]]   (default 20 s, both)
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,46 +10,30 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
 
+#include "cpu_time.h"
 #include "digest/md5.h"
 #include "game/form1.h"
 #include "platform/mci.h"
 #include "platform/xmlhttp.h"
+#include "tests/game/program_folder.h"
 #include "toolkit/app.h"
 #include "toolkit/sdl/sdl_loop.h"
 
 namespace {
 
-double cpuSeconds() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
 double wallSeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-// A program folder of the run's own: the shipped data and a player name.
-std::string programFolder() {
-  namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / ("qv_title_cost_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::copy(QV_DATA_DIR, dir, fs::copy_options::recursive);
-  std::ofstream(dir / "NAME.DAT", std::ios::binary) << "bench\r\n";
-  return dir.string();
 }
 
 // Runs the game for the splash and `seconds` on the title screen; the share of a core spent
 // on the title screen alone.
 double measure(bool music, double seconds) {
   FormServices services;
-  services.programFolder = programFolder();
+  services.programFolder = freshProgramFolder("bench");
   qv::md5 digest;
   qv::RecordingXmlHttp http;
   qv::ClockRandom random;
@@ -81,8 +64,6 @@ double measure(bool music, double seconds) {
   } catch (const tk::EndProgram&) {
   }
   stopper.join();
-  std::filesystem::remove_all(std::filesystem::temp_directory_path() /
-                              ("qv_title_cost_" + std::to_string(::getpid())));
   return (cpu1 - cpu0) / (wall1 - wall0);
 }
 

@@ -2,7 +2,7 @@
 # One file per topic; a new topic's file joins by being there.
 file(GLOB QV_GAME_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/game/*.cpp)
 add_library(qv_game STATIC ${QV_GAME_SOURCES})
-target_link_libraries(qv_game PUBLIC qv_toolkit qv_mci qv_digest qv_net)
+target_link_libraries(qv_game PUBLIC qv_toolkit qv_mci qv_digest qv_net qv_files)
 
 # The build folder is the program folder: the data go beside the executable, the player's
 # own files only when missing (see copy_data.cmake).
@@ -22,10 +22,12 @@ endif()
 
 if(QV_BENCH)
   add_executable(bench_playtick bench/playtick_bench.cpp)
+  target_include_directories(bench_playtick PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_definitions(bench_playtick PRIVATE QV_DATA_DIR="${PROJECT_SOURCE_DIR}/data")
   target_link_libraries(bench_playtick PRIVATE qv_game benchmark::benchmark)
   # Needs a display: xvfb-run -a bench_title_cost
   add_executable(bench_title_cost bench/title_cost.cpp)
+  target_include_directories(bench_title_cost PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_definitions(bench_title_cost PRIVATE QV_DATA_DIR="${PROJECT_SOURCE_DIR}/data")
   target_link_libraries(bench_title_cost PRIVATE qv_game qv_toolkit_sdl)
 endif()

@@ -1,10 +1,4 @@
 // The start-up checks of the data files, and the player name.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -14,6 +8,7 @@
 #include "game/form1.h"
 #include "game/listdigests.h"
 #include "platform/codepage.h"
+#include "platform/plainfile.h"
 #include "toolkit/app.h"
 
 namespace {
@@ -24,8 +19,8 @@ const std::string kSetYourName = "请修改name.dat中的游戏名,支持中文"
 const std::string kPlaceholder = "quenna";
 
 // Far above what the shipped files hold; a bigger file is not read at all.
-constexpr std::int64_t kListBytes = 64 * 1024;
-constexpr std::int64_t kNameBytes = 64 * 1024;
+constexpr std::size_t kListBytes = 64 * 1024;
+constexpr std::size_t kNameBytes = 64 * 1024;
 
 // The message box, then the end: before the window is shown and the music opened.
 [[noreturn]] void refuse(tk::Window& window, const std::string& text) {
@@ -37,43 +32,19 @@ constexpr std::int64_t kNameBytes = 64 * 1024;
 
 namespace checks {
 
-TextFile readlines(const std::string& path, std::size_t maxLines, std::int64_t maxBytes) {
+TextFile readlines(const std::string& path, std::size_t maxLines, std::size_t maxBytes) {
   TextFile out;
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) {
-    out.missing = errno == ENOENT || errno == ENOTDIR;
-    out.problem = std::strerror(errno);
-    return out;
+  qv::PlainFile file = qv::readPlainFile(path, maxBytes);
+  switch (file.failure) {
+    case qv::PlainFile::None: break;
+    case qv::PlainFile::Missing: out.missing = true; out.problem = file.error; return out;
+    case qv::PlainFile::NotPlain: out.problem = "不是普通文件"; return out;
+    case qv::PlainFile::TooLarge:
+      out.problem = "文件过大（超过 " + std::to_string(maxBytes) + " 字节）";
+      return out;
+    case qv::PlainFile::Error: out.problem = file.error; return out;
   }
-  // Only plain files: a pipe or a device could block or never end.
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) {
-    out.problem = std::strerror(errno);
-    return out;
-  }
-  std::string bytes;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    out.problem = "不是普通文件";
-  } else if (st.st_size > maxBytes) {
-    out.problem = "文件过大（超过 " + std::to_string(maxBytes) + " 字节）";
-  } else {
-    bytes.resize(std::size_t(st.st_size));
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-      ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        out.problem = std::strerror(errno);
-        break;
-      }
-      if (n == 0) break;  // shrank while being read: what was there is what is read
-      got += std::size_t(n);
-    }
-    bytes.resize(got);
-  }
-  ::close(fd);
-  if (!out.problem.empty()) return out;
-
+  const std::string& bytes = file.bytes;
   std::size_t at = 0;
   while (at < bytes.size() && out.lines.size() < maxLines) {
     std::size_t end = bytes.find_first_of("\r\n", at);

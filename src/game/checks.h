@@ -24,7 +24,7 @@ struct TextFile {
   bool missing = false;
   std::string problem;  // why the file could not be read; empty when it was
 };
-TextFile readlines(const std::string& path, std::size_t maxLines, std::int64_t maxBytes);
+TextFile readlines(const std::string& path, std::size_t maxLines, std::size_t maxBytes);
 
 // Line k of the list file in entry k; entries no line filled are the empty text. A list that
 // cannot be read fills none.

@@ -12,6 +12,7 @@
 #include "digest/md5.h"
 #include "game/form1.h"
 #include "platform/codepage.h"
+#include "platform/plainfile.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ const std::string kRecordHeader = "分数            玩家名          机体  
 constexpr std::size_t kZone = 14;
 // Far above what a lifetime of games writes (a line is under a hundred bytes); a bigger file
 // is not read at all.
-constexpr off_t kRecordBytes = 64 * 1024 * 1024;
+constexpr std::size_t kRecordBytes = 64 * 1024 * 1024;
 
 // The writer and the reader report nothing to the game; a player looking at the terminal
 // learns which file failed and why.
@@ -126,33 +127,16 @@ void Form1::appendrecord() {
 void Form1::loadrecord() {
   scorelabel.Caption = kRecordHeader;
   std::string path = programFolder() + kRecordFile;
-  // No file yet (no game has ended): the header alone.
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) {
-    if (errno != ENOENT) complain("read", path, std::strerror(errno));
-    return;
+  qv::PlainFile file = qv::readPlainFile(path, kRecordBytes);
+  switch (file.failure) {
+    case qv::PlainFile::None: break;
+    case qv::PlainFile::Missing: return;  // no game has ended yet: the header alone
+    case qv::PlainFile::NotPlain: return complain("read", path, "not a plain file");
+    case qv::PlainFile::TooLarge:
+      return complain("read", path, "larger than " + std::to_string(kRecordBytes) + " bytes");
+    case qv::PlainFile::Error: return complain("read", path, file.error);
   }
-  struct stat st;
-  std::string bytes, problem;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    problem = "not a plain file";
-    ::close(fd);
-  } else if (st.st_size > kRecordBytes) {
-    problem = "larger than " + std::to_string(kRecordBytes) + " bytes";
-    ::close(fd);
-  } else {
-    if (std::FILE* in = ::fdopen(fd, "rb")) {
-      bytes.resize(std::size_t(st.st_size));
-      // A file that shrank meanwhile: what is there is what is read.
-      bytes.resize(std::fread(bytes.data(), 1, bytes.size(), in));
-      if (std::ferror(in)) problem = std::strerror(errno);
-      std::fclose(in);
-    } else {
-      problem = std::strerror(errno);
-      ::close(fd);
-    }
-  }
-  if (!problem.empty()) return complain("read", path, problem);
+  const std::string& bytes = file.bytes;
 
   const std::string& cp = settings().codePage;
   const std::string& salt = settings().salt;

@@ -5,18 +5,14 @@
 #include <SDL_mixer.h>
 #include <fluidsynth.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
-#include <system_error>
+
+#include "platform/plainfile.h"
 
 namespace qv {
 
@@ -320,42 +316,18 @@ std::string midiProblem(std::string_view bytes) { return MidiReader(bytes).probl
 
 namespace {
 
-// The whole of a music file, or the reason it is not taken. Opened without blocking, so a FIFO
-// or a device in the song's place is refused instead of waiting for a writer.
+// The whole of a music file, or the reason it is not taken.
 bool readMusicFile(const std::string& path, std::string& bytes, std::string& error) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) {
-    error = std::generic_category().message(errno);
-    return false;
-  }
-  struct stat st;
-  const bool plain = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  if (!plain || st.st_size > off_t(kMaxMusicFileBytes)) {
-    ::close(fd);
-    error = !plain ? "not a plain file"
-                   : "larger than " + std::to_string(kMaxMusicFileBytes / (1024 * 1024)) + " MiB, more than a song needs";
-    return false;
-  }
-  // One byte more than the cap tells a file that grew since fstat.
-  bytes.assign(kMaxMusicFileBytes + 1, '\0');
-  std::size_t got = 0;
-  while (got < bytes.size()) {
-    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      error = std::generic_category().message(errno);
-      ::close(fd);
+  PlainFile file = readPlainFile(path, kMaxMusicFileBytes);
+  switch (file.failure) {
+    case PlainFile::None: break;
+    case PlainFile::NotPlain: error = "not a plain file"; return false;
+    case PlainFile::TooLarge:
+      error = "larger than " + std::to_string(kMaxMusicFileBytes / (1024 * 1024)) + " MiB, more than a song needs";
       return false;
-    }
-    if (n == 0) break;
-    got += std::size_t(n);
+    default: error = file.error; return false;
   }
-  ::close(fd);
-  if (got > kMaxMusicFileBytes) {
-    error = "it grew while being read";
-    return false;
-  }
-  bytes.resize(got);
+  bytes = std::move(file.bytes);
   error = midiProblem(bytes);
   return error.empty();
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The real binary refuses a placeholder name and a changed resource: a message box, no game
-# window, and a non-zero status once the box is closed.
+# The real binary refuses a placeholder name, a changed resource and a FIFO in place of the
+# title music (a digested resource: reading it must not wait for a writer forever): a message
+# box, no game window, and a non-zero status once the box is closed.
 # Usage: refusals.sh BUILD_DIR. Screenshots of the boxes stay in BUILD_DIR as e2e_refusal_*.png.
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -14,10 +15,15 @@ folder=""
 trap 'rm -rf "$folder"; kill $QV_XVFB_PID 2>/dev/null' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-refusal() {  # CASE NAME [FILE TO CHANGE]
-  local what=$1 name=$2 spoil=${3:-} box="" game status=0
+refusal() {  # CASE NAME [FILE TO CHANGE [fifo]]
+  local what=$1 name=$2 spoil=${3:-} how=${4:-} box="" game status=0
   folder=$(qv_program_folder "$build" "$name")
-  [ -n "$spoil" ] && printf 'x' >>"$folder/$spoil"
+  if [ "$how" = fifo ]; then
+    rm -f "$folder/$spoil"
+    mkfifo "$folder/$spoil"
+  elif [ -n "$spoil" ]; then
+    printf 'x' >>"$folder/$spoil"
+  fi
   "$folder/quorvale" >"$folder/out.log" 2>&1 &
   game=$!
   for _ in $(seq 100); do
@@ -41,3 +47,4 @@ refusal() {  # CASE NAME [FILE TO CHANGE]
 
 refusal name quenna
 refusal resource tester picture/sheepr.bmp
+refusal fifo tester BGM/main.mid fifo

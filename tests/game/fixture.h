@@ -3,12 +3,6 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,26 +10,8 @@
 #include "game/form1.h"
 #include "platform/mci.h"
 #include "platform/xmlhttp.h"
+#include "tests/game/program_folder.h"
 #include "toolkit/headless/virtual_loop.h"
-
-// A program folder of the tests' own: a copy of the shipped data with a player name set, so a
-// test can write records and edit files without touching the sources. Each call makes a new
-// one; all are removed when the test process ends.
-inline std::string freshProgramFolder(const std::string& name = "tester") {
-  namespace fs = std::filesystem;
-  static std::atomic<int> count{0};
-  static const fs::path root = [] {
-    fs::path r = fs::temp_directory_path() / ("qv_game_" + std::to_string(::getpid()));
-    fs::remove_all(r);
-    std::atexit([] { std::error_code ec; fs::remove_all(fs::temp_directory_path() / ("qv_game_" + std::to_string(::getpid())), ec); });
-    return r;
-  }();
-  fs::path dir = root / std::to_string(count++);
-  fs::create_directories(dir);
-  fs::copy(QV_DATA_DIR, dir, fs::copy_options::recursive);
-  std::ofstream(dir / "NAME.DAT", std::ios::binary) << name << "\r\n";
-  return dir.string();
-}
 
 struct Game {
   qv::ScriptedRandom rnd;
@@ -87,8 +63,6 @@ struct Game {
     rnd.drawn = drawn;
   }
 
-  // The older name of newgame.
-  void play(int rank, const Character& who) { newgame(rank, who); }
 
   FormServices services() {
     return FormServices{folder_, random ? random : &rnd, &music, clockIn ? clockIn : &clock, &digest,

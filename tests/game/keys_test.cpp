@@ -175,6 +175,7 @@ TEST_F(Keys, XSpendsACardOrQuitsFromThePause) {
     EXPECT_EQ(f.hitpending, !c.windowClosed);
     EXPECT_EQ(f.player.FillColor, c.windowClosed ? 0xFFFFFFu : 255u);
     EXPECT_EQ(f.Timer1.Enabled, !c.paused);
+    EXPECT_EQ(f.nowactivity, c.paused ? "gameoverbox" : "Panelbox");  // the quit ended the game
   }
 }
 
