@@ -238,7 +238,10 @@ void Form1::design() {
   // ---- Timers ----
   Timer1.Interval = 10;
   Timer1.Enabled = false;
-  Timer1.onTimer = [this] { Timer1_Timer(); };
+  Timer1.onTimer = [this] {
+    Timer1_Timer();
+    startheld();
+  };
   Timer2.Interval = 70;
   Timer2.Enabled = false;
   Timer2.onTimer = [this] { Timer2_Timer(); };

@@ -65,6 +65,7 @@ class Form1 : public tk::Window {
   void gamestart();
   void startplace();  // the hit box and the sprite at the character's start place
   void gameoversequence();  // final score, game-over screen, gameover
+  void startheld();  // a game held during the wait, after the event that ended the last one
   void gameover();
   void appendrecord();
   void loadrecord();
@@ -265,7 +266,8 @@ class Form1 : public tk::Window {
   double uploadstart = 0, uploadnow = 0;  // date-times, in days
   std::string uploadurl;
   // One game-over sequence at a time; a game start chosen while one waits is held until it
-  // has ended: heldstart keeps the characterindex chosen, 0 when none is held.
+  // has ended and the event that ran it has returned: heldstart keeps the characterindex
+  // chosen, 0 when none is held.
   bool gameoverrunning = false;
   std::int64_t heldstart = 0;
 

@@ -34,23 +34,19 @@ void Form1::gameoversequence() {
   struct Ended {
     bool& running;
     ~Ended() { running = false; }
-  };
-  {
-    Ended ended{gameoverrunning};
-    Wide score = Wide(500) * graze + Wide(5000) * sheep + Wide(10) * enemymaxhp + Wide(100000) * knockouts;
-    showscore.Caption = decimal(score);
-    showsheep_final.Caption = std::to_string(sheep);
-    showactivity(gameoverbox);
-    gameover();
-  }
-  // A game chosen on the character screen during the wait starts now that the sequence is
-  // over; gameover has put the choice back on the first character, so it is restored first.
-  if (heldstart != 0) {
-    characterindex = heldstart;
-    nowcharacter = heldstart == 2 ? &character2 : &character1;
-    heldstart = 0;
-    choosecharacter();
-  }
+  } ended{gameoverrunning};
+  Wide score = Wide(500) * graze + Wide(5000) * sheep + Wide(10) * enemymaxhp + Wide(100000) * knockouts;
+  showscore.Caption = decimal(score);
+  showsheep_final.Caption = std::to_string(sheep);
+  showactivity(gameoverbox);
+  gameover();
+}
+
+// A game chosen on the character screen during the wait begins only once the event that ran
+// the sequence (the tick whose lives ran out, or the X of the quit) has returned: the rest of
+// that tick, its pause request included, belongs to the game that ended.
+void Form1::startheld() {
+  if (!gameoverrunning && heldstart != 0) choosecharacter();
 }
 
 void Form1::gameover() {

@@ -2,8 +2,12 @@
 #include "game/form1.h"
 #include "toolkit/keys.h"
 
-// Key preview: every key reaches the window first and goes on unchanged.
-void Form1::KeyDown(int KeyCode, int Shift) { downhandle(KeyCode, Shift); }
+// Key preview: every key reaches the window first and goes on unchanged. The X that quits from
+// the pause may leave a held game to start once it has been handled.
+void Form1::KeyDown(int KeyCode, int Shift) {
+  downhandle(KeyCode, Shift);
+  startheld();
+}
 void Form1::KeyUp(int KeyCode, int Shift) { uphandle(KeyCode, Shift); }
 
 namespace {

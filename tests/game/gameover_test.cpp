@@ -181,24 +181,27 @@ struct HeldStart : GameFixture {
   qv::RecordingXmlHttp slow{400};  // ~2 s of the wait's passes
 };
 
-TEST_F(HeldStart, BeginsOnlyWhenTheSequenceHasEnded) {
+// The Esc that pauses goes down before the last tick of play; its release leaves the game-over
+// screen. The rest of that tick, its pause request included, is of the game that ended; the
+// held game starts when the tick has returned and runs its own first tick in full.
+TEST_F(HeldStart, BeginsOnlyWhenTheTickThatEndedTheGameHasReturned) {
   httpIn = &slow;
   start();
   rnd.fallback = 0.999;
   Form1& f = *form;
   newgame(0, f.character1);
-  f.lives = 0;
+  f.lives = 0, f.bombs = 1, f.sheep = 7, f.enemyhp = 150;
+  loop->pressKey(vk::Escape);  // in the last tick of play
+  ASSERT_TRUE(f.pauserequest);
   std::int64_t end = loop->nowMs() + 10, ticks = f.playtick;
   std::vector<std::string> during;
-  auto keys = [&](std::int64_t at, std::vector<int> codes) {
-    loop->at(at, [this, codes] {
-      for (int code : codes) {
-        loop->pressKey(code);
-        loop->releaseKey(code);
-      }
-    });
-  };
-  keys(end + 100, {vk::Escape, vk::Z, vk::Down, vk::Z, vk::Right, vk::Z});
+  loop->at(end + 50, [this] { loop->releaseKey(vk::Escape); });
+  loop->at(end + 100, [this] {
+    for (int code : {vk::Z, vk::Down, vk::Z, vk::Right, vk::Z}) {
+      loop->pressKey(code);
+      loop->releaseKey(code);
+    }
+  });
   loop->at(end + 300, [&] {
     EXPECT_EQ(f.uploadtip.Caption, "Lorrin记账中...");
     EXPECT_EQ(f.heldstart, 2);
@@ -207,24 +210,54 @@ TEST_F(HeldStart, BeginsOnlyWhenTheSequenceHasEnded) {
     EXPECT_EQ(f.playtick, ticks);  // no play tick, neither of the old game nor of a new one
     during.push_back("held");
   });
-  loop->advance(10);
+  loop->advance(10);  // the last tick, the wait inside it
   ASSERT_EQ(during, std::vector<std::string>{"held"});
-  // After the sequence: the game held, with the character chosen, and nothing of the reset in it.
   EXPECT_EQ(f.uploadtip.Caption, "Lorrin已记账！");
+  EXPECT_FALSE(f.gameoverrunning);
+  EXPECT_EQ(slow.sent().size(), 1u);
+
+  // The tick has returned: the game held has started, with the character chosen, and nothing of
+  // the reset in it.
   EXPECT_EQ(f.heldstart, 0);
   EXPECT_EQ(f.characterindex, 2);
   EXPECT_EQ(f.nowcharacter, &f.character2);
   EXPECT_EQ(f.playcharacter, 2);
   EXPECT_EQ(f.difficult, 1);
   EXPECT_EQ(f.nowactivity, "Panelbox");
-  EXPECT_TRUE(f.Timer1.Enabled);
   EXPECT_EQ(f.lives, 3);
   EXPECT_EQ(f.bulletcount, 40);
-  EXPECT_FALSE(f.gameoverrunning);
-  // The new game plays on.
-  std::int64_t tick = f.playtick;
-  loop->advance(100);
-  EXPECT_GT(f.playtick, tick);
+  // Steps 13 to 27 of the last tick ran on the game that ended, none on the new one.
+  EXPECT_EQ(f.playtick, ticks + 1);
+  EXPECT_TRUE(f.Timer1.Enabled);  // the Esc's pause went to the old game
+  EXPECT_FALSE(f.pauserequest);
+  EXPECT_FALSE(f.pause.Visible);
+  EXPECT_FALSE(f.quittip.Visible);
+  EXPECT_EQ(f.enemymovetick, 0);  // no wander leg drawn yet
+  EXPECT_EQ(f.showsheep.Caption, "7");
+  EXPECT_EQ(f.nowhpbox.Width, f.totalhpbox.Width / 2);
+  auto shown = [](auto& icons) {
+    int n = 0;
+    for (auto& icon : icons) n += icon.Visible;
+    return n;
+  };
+  EXPECT_EQ(shown(f.i_life), 0);
+  EXPECT_EQ(shown(f.i_bomb), 1);
+
+  // Its first tick: all 27 steps on the fresh game.
+  loop->advance(10);
+  EXPECT_EQ(f.playtick, ticks + 2);
+  EXPECT_EQ(f.enemymovetick, 119 - 1);  // a leg of 40 + floor(0.999 * 80) ticks, one taken
+  EXPECT_EQ(f.showsheep.Caption, "0");
+  EXPECT_EQ(f.nowhpbox.Width, f.totalhpbox.Width);
+  EXPECT_EQ(shown(f.i_life), 3);
+  EXPECT_EQ(shown(f.i_bomb), 3);
+
+  // A second later it still runs, unpaused.
+  loop->advance(1000);
+  EXPECT_EQ(f.playtick, ticks + 102);
+  EXPECT_TRUE(f.Timer1.Enabled);
+  EXPECT_FALSE(f.pause.Visible);
+  EXPECT_EQ(f.nowactivity, "Panelbox");
   EXPECT_EQ(slow.sent().size(), 1u);
 }
 

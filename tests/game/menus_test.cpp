@@ -227,12 +227,14 @@ TEST_F(Menus, HeldGameStart) {
   keys({Left, Z});  // a second Z holds the character shown now
   EXPECT_EQ(f.heldstart, 1);
   keys({Right, Z});
-  // The sequence ends: it has put the selection back on the first character, then starts the
-  // game held.
+  // Nothing starts while the sequence runs; it ends, having put the selection back on the first
+  // character, and the game held starts.
+  f.startheld();
+  EXPECT_EQ(f.nowactivity, "characterbox");
   f.gameoverrunning = false;
   f.characterindex = 1;
   f.nowcharacter = &f.character1;
-  f.choosecharacter();
+  f.startheld();
   EXPECT_EQ(f.nowactivity, "Panelbox");
   EXPECT_EQ(f.playcharacter, 2);
   EXPECT_EQ(f.nowcharacter, &f.character2);
