@@ -63,9 +63,10 @@ void Form1::gameover() {
   bombprogress = 1;
   for (int k = 1; k <= 3; ++k) rank_shapes[k].BorderColor = 0;
   rank_shapes[0].BorderColor = 255;
+  // The whole character screen, as the player may be looking at it when the wait ends.
   nowcharacter = &character1;
   characterpic.setPicture(character1pic[1]);
-  charactername.ForeColor = colournumber(character1.color());
+  showcharacter();
   playtitlemusic();
   Timer1.Enabled = false;
   for (std::int64_t k = 1; k <= bulletcount && k < std::int64_t(enemyshapes.size()); ++k)

@@ -344,9 +344,9 @@ TEST_F(Menus, EscReleasedOnTheGameOverScreenReturnsToTheTitle) {
 
 namespace {
 
-// The game-over sequence puts the cursor on its first entry when its wait ends, perhaps while
-// the player is on a menu already: the highlight there goes with it.
-TEST(CursorAfterTheWait, HighlightFollowsTheCursorBackToTheFirstEntry) {
+// The game-over sequence puts the cursor and the character on their first entries when its wait
+// ends, perhaps while the player is on a menu already: what that screen shows goes with them.
+TEST(AfterTheWait, TheScreenShownFollowsTheSelectionBackToItsFirstEntry) {
   struct Case {
     const char* what;
     std::vector<int> keys;  // pressed on the title menu during the wait
@@ -354,6 +354,7 @@ TEST(CursorAfterTheWait, HighlightFollowsTheCursorBackToTheFirstEntry) {
   } cases[] = {
       {"title menu on Option", {Down, Down}, "Mainbox"},
       {"manual on its third page", {Down, Z, Down, Down}, "Manualbox"},
+      {"character screen on the second character", {Z, Z, Right}, "characterbox"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -389,6 +390,18 @@ TEST(CursorAfterTheWait, HighlightFollowsTheCursorBackToTheFirstEntry) {
     if (f.nowactivity == "Manualbox") {
       for (int k = 0; k < 5; ++k) EXPECT_EQ(f.manual_menu[k].ForeColor, k == 0 ? Blue : Black) << k;
       EXPECT_EQ(f.manual_body.Caption, f.manualtext[0]);
+    }
+    if (f.nowactivity == "characterbox") {
+      // The whole screen shows the first character, and Z plays the one shown.
+      EXPECT_EQ(f.characterpic.picture(), f.character1pic[1]);
+      EXPECT_EQ(f.charactername.Caption, "Tessaly");
+      EXPECT_EQ(f.charactername.ForeColor, Red);
+      EXPECT_EQ(f.characterdetail.Caption, f.character1.detail());
+      EXPECT_EQ(f.charactertitle.Caption, f.character1.title());
+      loop.pressKey(Z);
+      EXPECT_EQ(f.nowactivity, "Panelbox");
+      EXPECT_EQ(f.playcharacter, 1);
+      EXPECT_EQ(f.nowcharacter, &f.character1);
     }
   }
 }
