@@ -76,10 +76,12 @@ void Form1::startplace() {
 }
 
 // Step 13: the ticks counted over the last second or more. Across midnight the clock starts
-// again at 0; the seconds since the last reading still count, so the label keeps going.
+// again at 0; the seconds since the last reading still count, so the label keeps going. Only a
+// clock gone back by more than half a day has crossed midnight: the game start keeps fpstime in
+// single precision, which may put it a little above the clock, and that is no second yet.
 void Form1::framerate() {
   double elapsed = clock().secondsSinceMidnight() - fpstime;
-  if (elapsed < 0) elapsed += SecondsPerDay;
+  if (elapsed < -SecondsPerDay / 2) elapsed += SecondsPerDay;
   if (elapsed >= 1) {
     fpstime = clock().secondsSinceMidnight();
     showfps.Caption = std::to_string(fpsframes);

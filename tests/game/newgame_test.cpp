@@ -153,6 +153,11 @@ TEST_F(NewGame, FrameRateLabel) {
       // The clock restarts at midnight: the seconds since the last reading still count.
       {"across midnight, under a second", 86399.6, 0.3, false},
       {"across midnight, a second", 86399.6, 0.65, true},
+      // Only a clock gone back by more than half a day crossed midnight; fpstime, kept in
+      // single precision, may lie a little above the clock.
+      {"fpstime rounded above the clock", double(float(80000.1)), 80000.1, false},
+      {"back by half a day", 43200.5, 0.5, false},
+      {"back by more than half a day", 43200.5, 0.25, true},
   };
   for (auto& c : cases) {
     f.fpstime = c.last;
@@ -178,6 +183,24 @@ TEST_F(NewGame, FrameRateCountsFromTheUpdatingTickOn) {
     if (shown.empty() || shown.back() != f.showfps.Caption) shown.push_back(f.showfps.Caption);
   }
   EXPECT_EQ(shown, (std::vector<std::string>{"Label1", "106", "100"}));
+}
+
+// The game start keeps the clock in single precision, here 80000.1015625 for 80000.1: the ticks
+// before the clock has reached it count, and the label waits for a whole second.
+TEST_F(NewGame, FrameRateWaitsASecondWhenTheStartRoundedAboveTheClock) {
+  Form1& f = *form;
+  clock.seconds = 80000.1;
+  newgame(0, f.character1);
+  ASSERT_GT(f.fpstime, clock.seconds);
+  f.fpsframes = 7;
+  for (double now : {80000.1, 80000.1015, 80001.1}) {
+    clock.seconds = now;
+    loop->advance(10);
+    EXPECT_EQ(f.showfps.Caption, "Label1") << now;
+  }
+  clock.seconds = 80001.11;
+  loop->advance(10);
+  EXPECT_EQ(f.showfps.Caption, "10");
 }
 
 TEST_F(NewGame, SheepLabelEveryTick) {
