@@ -209,6 +209,12 @@ TEST(Settings, EachInvalidValueIsRefusedWithItsLineAndKey) {
       // a code page the converter does not know, refused where it is written
       {"\n\n\n[text]\ncode_page = NO-SUCH-PAGE\n", 5, "text.code_page"},
       {"\n\n\n[text]\ncode_page = 99999\n", 5, "text.code_page"},
+      // one in which ASCII text is other bytes: the player's files would be garbled
+      {"\n\n\n[text]\ncode_page = UTF-16\n", 5, "text.code_page"},
+      {"\n\n\n[text]\ncode_page = UTF-16LE\n", 5, "text.code_page"},
+      {"\n\n\n[text]\ncode_page = UCS-2\n", 5, "text.code_page"},
+      {"\n\n\n[text]\ncode_page = UTF-32\n", 5, "text.code_page"},
+      {"\n\n\n[text]\ncode_page = IBM037\n", 5, "text.code_page"},
       // keys the game does not know, mistyped or misplaced
       {head + "slat = abcde\n", 5, "score.slat"},
       {"\n\n\n\nsalt = abcde\n", 5, "salt"},
