@@ -62,7 +62,7 @@ TEST(PercentEncode, EveryByteAndTheEdges) {
       "%EC%ED%EE%EF%F0%F1%F2%F3%F4%F5%F6%F7%F8%F9%FA%FB%FC%FD%FE%FF";
   const std::pair<std::string, std::string> cases[] = {
       {all, allEncoded},
-      {"", ""},  // not taken as a text to measure up to a NUL
+      {"", ""},
       {std::string("a\0b", 3), "a%00b"},
       {"a b&c=d#e", "a%20b%26c%3Dd%23e"},
       {"小明", "%E5%B0%8F%E6%98%8E"},
