@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
+
 #include "../digest/test_env.h"
 
 namespace {
@@ -268,14 +271,27 @@ TEST(Settings, RefusalNeverShowsTheSalt) {
 }
 
 TEST(Settings, FileThatCannotBeReadIsRefused) {
-  TempFolder dir;
-  std::filesystem::create_directory(dir.path / qv::kSettingsFileName);
-  try {
-    qv::loadSettings(dir.path);
-    ADD_FAILURE() << "a folder taken for the file";
-  } catch (const qv::SettingsError& e) {
-    EXPECT_EQ(e.line(), 0);
-    EXPECT_NE(std::string(e.what()).find(qv::kSettingsFileName), std::string::npos) << e.what();
+  // A link is not followed, even to a good settings file.
+  const std::pair<const char*, std::function<void(const std::filesystem::path&)>> cases[] = {
+      {"a folder", [](const std::filesystem::path& f) { std::filesystem::create_directory(f); }},
+      {"a link",
+       [](const std::filesystem::path& f) {
+         std::ofstream(f.string() + ".real") << "[score]\nsalt = qzxvb\n";
+         std::filesystem::create_symlink(f.string() + ".real", f);
+       }},
+      {"too large", [](const std::filesystem::path& f) { std::ofstream(f) << std::string(64 * 1024 + 1, ';'); }},
+  };
+  for (const auto& [what, make] : cases) {
+    SCOPED_TRACE(what);
+    TempFolder dir;
+    make(dir.path / qv::kSettingsFileName);
+    try {
+      qv::loadSettings(dir.path);
+      ADD_FAILURE() << "taken";
+    } catch (const qv::SettingsError& e) {
+      EXPECT_EQ(e.line(), 0);
+      EXPECT_NE(std::string(e.what()).find(qv::kSettingsFileName), std::string::npos) << e.what();
+    }
   }
 }
 
