@@ -1,7 +1,7 @@
 # The HTTP request object and the settings file, with their tests and benchmark.
 add_library(qv_net STATIC src/platform/xmlhttp.cpp src/platform/settings.cpp)
 target_include_directories(qv_net PUBLIC ${PROJECT_SOURCE_DIR}/src)
-target_link_libraries(qv_net PRIVATE PkgConfig::CURL PkgConfig::INIH qv_codepage)
+target_link_libraries(qv_net PRIVATE PkgConfig::CURL PkgConfig::INIH qv_codepage qv_files)
 
 if(QV_TESTS OR QV_BENCH)
   # The loopback test server.

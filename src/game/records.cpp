@@ -38,7 +38,8 @@ void zone(std::string& line, const std::string& ansiItem) {
   line.append(kZone - line.size() % kZone, ' ');
 }
 
-// The record file opened for appending, created when missing; only a plain file is taken.
+// The record file opened for appending, created when missing; only a plain file is taken, and
+// never through a symbolic link: a link could lead the line into any file the player can write.
 struct Appending {
   int fd = -1;  // -1 when it cannot be written, with the reason
   bool created = false;
@@ -49,15 +50,16 @@ struct Appending {
 Appending openforappend(const std::string& path) {
   Appending a;
   // Read as well, for its last byte.
-  constexpr int kFlags = O_RDWR | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  constexpr int kFlags = O_RDWR | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW;
   a.fd = ::open(path.c_str(), kFlags);
   if (a.fd < 0 && errno == ENOENT) {
+    // O_EXCL makes no file through a dangling link either.
     a.fd = ::open(path.c_str(), kFlags | O_CREAT | O_EXCL, 0644);
     a.created = a.fd >= 0;
     if (a.fd < 0 && errno == EEXIST) a.fd = ::open(path.c_str(), kFlags);  // made meanwhile
   }
   if (a.fd < 0) {
-    a.reason = std::strerror(errno);
+    a.reason = errno == ELOOP ? "not a plain file" : std::strerror(errno);
     return a;
   }
   struct stat st;

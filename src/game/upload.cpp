@@ -1,6 +1,5 @@
 // The score upload and its wait.
 #include <string>
-#include <string_view>
 
 #include "game/form1.h"
 #include "platform/xmlhttp.h"
@@ -16,26 +15,6 @@ constexpr double kSlowAfterDays = 3.0 / 86400.0;
 // Each pass of the wait sleeps until the next event for at most this long before it asks the
 // request again: quick enough to end the wait as the answer comes, without spinning a core.
 constexpr std::int64_t kPassMs = 5;
-
-// Every byte outside the unreserved set as %XX; text is UTF-8, so a Chinese name goes as its
-// UTF-8 bytes.
-std::string percentencode(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(text.size() * 3);
-  for (unsigned char c : text) {
-    bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                      c == '.' || c == '_' || c == '~';
-    if (unreserved) {
-      out += char(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 0xF];
-    }
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -57,7 +36,8 @@ void Form1::scoreupload() {
     uploadurl += joiner;
     uploadurl += key;
     uploadurl += '=';
-    uploadurl += percentencode(value);
+    // Text is UTF-8, so a Chinese name goes as its UTF-8 bytes.
+    uploadurl += qv::percentEncode(value);
     joiner = '&';
   }
   xmlhttp->Open("GET", uploadurl, true);

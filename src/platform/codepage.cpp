@@ -189,6 +189,20 @@ bool known(std::string_view codePageName) {
   }
 }
 
+bool isUtf8(std::string_view codePageName) {
+  std::string name = resolve(codePageName);
+  std::string upper;
+  for (char c : name)
+    if (c != '-' && c != '_') upper += char(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  return upper == "UTF8";
+}
+
+bool asciiCompatible(std::string_view codePageName) {
+  static const std::string kProbe =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 #\r\n";
+  return toAnsi(kProbe, codePageName) == kProbe && fromAnsi(kProbe, codePageName) == kProbe;
+}
+
 std::string toAnsi(std::string_view utf8, std::string_view codePageName) {
   Converter conv(iconvName(codePageName), std::string(kUtf8), codePageName);
   // A well-formed character the code page lacks is dropped whole; a stray byte alone.

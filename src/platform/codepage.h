@@ -30,6 +30,14 @@ std::string resolve(std::string_view codePageName);
 // True when codePageName (empty = the system's) can be used for conversion.
 bool known(std::string_view codePageName);
 
+// True when the code page (empty = the system's) is UTF-8 by another spelling or not.
+bool isUtf8(std::string_view codePageName);
+
+// True when ASCII letters, digits, space, "#", CR and LF are the same bytes in the code page
+// as in ASCII, both ways: the record file, the lists and the digests rely on it. UTF-16,
+// UTF-32 and the EBCDIC pages are not. Throws UnknownCodePage like resolve.
+bool asciiCompatible(std::string_view codePageName);
+
 // UTF-8 text to the code page's bytes (empty name = the system's). A character that has no
 // form in the code page, and each byte that is not part of a valid UTF-8 character, becomes "?".
 std::string toAnsi(std::string_view utf8, std::string_view codePageName = {});

@@ -6,8 +6,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <locale>
 #include <optional>
 #include <sstream>
@@ -16,6 +14,7 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "platform/plainfile.h"
 
 namespace qv {
 
@@ -24,7 +23,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // A settings file is a few hundred bytes; anything this large is not one.
-constexpr std::uintmax_t kMaxFileBytes = 64 * 1024;
+constexpr std::size_t kMaxFileBytes = 64 * 1024;
 // Longer waits are a typing slip, and keep the milliseconds far from overflow.
 constexpr double kMaxTimeoutSeconds = 3600;
 
@@ -209,6 +208,9 @@ std::string apply(Settings& s, const std::string& key, const std::string& value)
   } else if (key == "text.code_page") {
     // Checked now, so a mistyped name stops the game at its line and not at the first digest.
     if (!value.empty() && !codepage::known(value)) return "is not a code page this system can convert";
+    // Records, lists and digests are read and cut by their ASCII bytes.
+    if (!value.empty() && !codepage::asciiCompatible(value))
+      return "must be one that keeps ASCII as it is, such as GBK or UTF-8";
     s.codePage = value;
   } else if (key == "network.connect_timeout" || key == "network.total_timeout") {
     std::optional<double> seconds = parseSeconds(value);
@@ -254,18 +256,15 @@ SettingsError::SettingsError(fs::path file, int line, std::string key, const std
 Settings loadSettings(const fs::path& programFolder) { return loadSettingsFile(programFolder / kSettingsFileName); }
 
 Settings loadSettingsFile(const fs::path& file) {
-  std::error_code ec;
-  fs::file_status st = fs::status(file, ec);
-  if (st.type() == fs::file_type::not_found) return Settings{};
-  if (ec || st.type() != fs::file_type::regular) throw SettingsError(file, 0, "", "is not a file that can be read");
-  std::uintmax_t size = fs::file_size(file, ec);
-  if (ec) throw SettingsError(file, 0, "", "cannot be read");
-  if (size > kMaxFileBytes) throw SettingsError(file, 0, "", "is too large for a settings file");
-
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw SettingsError(file, 0, "", "cannot be opened");
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw SettingsError(file, 0, "", "cannot be read");
+  PlainFile read = readPlainFile(file.string(), kMaxFileBytes);
+  switch (read.failure) {
+    case PlainFile::None: break;
+    case PlainFile::Missing: return Settings{};
+    case PlainFile::NotPlain: throw SettingsError(file, 0, "", "is not a file that can be read");
+    case PlainFile::TooLarge: throw SettingsError(file, 0, "", "is too large for a settings file");
+    case PlainFile::Error: throw SettingsError(file, 0, "", "cannot be read: " + read.error);
+  }
+  const std::string& text = read.bytes;
   if (std::size_t nul = text.find('\0'); nul != std::string::npos) {
     int line = 1;
     for (std::size_t i = 0; i < nul; ++i) line += text[i] == '\n' || (text[i] == '\r' && text[i + 1] != '\n');

@@ -53,7 +53,7 @@ inline constexpr const char* kSettingsFileName = "quorvale.ini";
 Settings loadSettings(const std::filesystem::path& programFolder);
 
 // Reads the settings from this file; a file that does not exist gives the defaults. Throws
-// SettingsError for a file that is present but bad.
+// SettingsError for a file that is present but bad, a symbolic link in its place included.
 Settings loadSettingsFile(const std::filesystem::path& file);
 
 }  // namespace qv

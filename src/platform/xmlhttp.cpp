@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <mutex>
+#include <new>
 #include <stdexcept>
 #include <string_view>
 
@@ -37,6 +38,22 @@ void startCurl() {
 }
 
 }  // namespace
+
+std::string percentEncode(std::string_view bytes) {
+  // A length of 0 would make libcurl measure the text up to a NUL, and its length is an int:
+  // so pieces, none empty. The handle is not used by the escape.
+  constexpr std::size_t kPiece = 1 << 20;
+  std::string out;
+  out.reserve(bytes.size() * 3);
+  for (std::size_t at = 0; at < bytes.size(); at += kPiece) {
+    std::string_view piece = bytes.substr(at, kPiece);
+    char* escaped = curl_easy_escape(nullptr, piece.data(), static_cast<int>(piece.size()));
+    if (!escaped) throw std::bad_alloc();
+    out += escaped;
+    curl_free(escaped);
+  }
+  return out;
+}
 
 struct CurlXmlHttp::Impl {
   std::chrono::milliseconds connectTimeout;

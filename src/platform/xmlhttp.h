@@ -3,6 +3,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -17,6 +18,11 @@ enum XmlHttpState : int {
   kReceiving = 3,      // the answer is arriving
   kCompleted = 4,
 };
+
+// The bytes as a URL's query value: the unreserved characters of RFC 3986 (letters, digits,
+// "-", ".", "_", "~") as they are, every other byte as "%" and two upper-case hexadecimal
+// digits. Done by libcurl, which reads the query at the other end the same way.
+std::string percentEncode(std::string_view bytes);
 
 // What the game holds. One object serves every request; none of its calls waits on the network.
 class XmlHttp {

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The real binary refuses a placeholder name, a changed resource and a FIFO in place of the
-# title music (a digested resource: reading it must not wait for a writer forever): a message
-# box, no game window, and a non-zero status once the box is closed.
+# The real binary refuses a placeholder name, a changed resource, a FIFO in place of the
+# title music (a digested resource: reading it must not wait for a writer forever), a 3 GB
+# (sparse) resource list, which must be refused at once instead of digested for seconds, and a
+# code page in which ASCII is other bytes: a message box, no game window, and a non-zero status
+# once the box is closed.
 # Usage: refusals.sh BUILD_DIR. Screenshots of the boxes stay in BUILD_DIR as e2e_refusal_*.png.
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -15,15 +17,21 @@ folder=""
 trap 'rm -rf "$folder"; kill $QV_XVFB_PID 2>/dev/null' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-refusal() {  # CASE NAME [FILE TO CHANGE [fifo]]
-  local what=$1 name=$2 spoil=${3:-} how=${4:-} box="" game status=0
+# HOW: fifo, sparse (3 GB of zeros at its end) or sed:EXPRESSION; empty appends one byte.
+refusal() {  # CASE NAME [FILE TO CHANGE [HOW [SECONDS TO THE BOX [TEXT ON STDERR]]]]
+  local what=$1 name=$2 spoil=${3:-} how=${4:-} within=${5:-} said=${6:-} box="" game status=0 started
   folder=$(qv_program_folder "$build" "$name")
   if [ "$how" = fifo ]; then
     rm -f "$folder/$spoil"
     mkfifo "$folder/$spoil"
+  elif [ "$how" = sparse ]; then
+    truncate -s 3G "$folder/$spoil"
+  elif [ -n "$how" ]; then
+    sed -i "${how#sed:}" "$folder/$spoil"
   elif [ -n "$spoil" ]; then
     printf 'x' >>"$folder/$spoil"
   fi
+  started=$(date +%s%N)
   "$folder/quorvale" >"$folder/out.log" 2>&1 &
   game=$!
   for _ in $(seq 100); do
@@ -33,6 +41,11 @@ refusal() {  # CASE NAME [FILE TO CHANGE [fifo]]
     sleep 0.1
   done
   [ -n "$box" ] || fail "$what: no message box"
+  if [ -n "$within" ]; then
+    local ms=$((($(date +%s%N) - started) / 1000000))
+    [ "$ms" -le $((within * 1000)) ] || fail "$what: the box came after $ms ms"
+    echo "$what: box after $ms ms"
+  fi
   if xdotool search --class quorvale >/dev/null 2>&1; then fail "$what: the game window was shown"; fi
   import -window "$box" "$build/e2e_refusal_$what.png"
   xdotool windowfocus --sync "$box"
@@ -41,6 +54,7 @@ refusal() {  # CASE NAME [FILE TO CHANGE [fifo]]
   kill -0 "$game" 2>/dev/null && { kill "$game"; fail "$what: still running after the box was closed"; }
   wait "$game" || status=$?
   [ "$status" -ne 0 ] || fail "$what: status 0"
+  if [ -n "$said" ]; then grep -qF -- "$said" "$folder/out.log" || fail "$what: stderr does not say $said"; fi
   echo "$what: message box, no window, status $status"
   rm -rf "$folder"
 }
@@ -48,3 +62,6 @@ refusal() {  # CASE NAME [FILE TO CHANGE [fifo]]
 refusal name quenna
 refusal resource tester picture/sheepr.bmp
 refusal fifo tester BGM/main.mid fifo
+refusal huge_list tester filename.dat sparse 3
+refusal utf16_code_page tester quorvale.ini 'sed:s/^code_page =.*/code_page = UTF-16LE/' "" \
+  'key "text.code_page": must be one that keeps ASCII as it is'

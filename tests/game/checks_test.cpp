@@ -6,8 +6,10 @@
 
 #include "game/checks.h"
 #include "platform/codepage.h"
+#include "platform/mci.h"
 #include "tests/game/fixture.h"
 #include "toolkit/app.h"
+#include "toolkit/picture.h"
 
 namespace {
 
@@ -68,7 +70,32 @@ TEST(StartupChecks, EachRefusalShowsItsMessageAndEndsBeforeAnythingElse) {
       {"name file missing", [](const fs::path& d) { fs::remove(d / "NAME.DAT"); }, SetName},
       {"name file without any line", [](const fs::path& d) { write(d / "NAME.DAT", ""); }, SetName},
       {"name file a folder", [](const fs::path& d) { fs::remove(d / "NAME.DAT"); fs::create_directory(d / "NAME.DAT"); }, "NAME.DAT"},
-      {"name file too large", [](const fs::path& d) { write(d / "NAME.DAT", "tester\r\n" + std::string(70000, 'x')); }, "NAME.DAT"},
+      {"name file's first line too long", [](const fs::path& d) { write(d / "NAME.DAT", std::string(65537, 'x') + "\r\n"); },
+       "/NAME.DAT：文件过大（超过 65536 字节）"},
+      // A link in place of a list is not read; an intact list at its end must not let the
+      // resources pass unchecked.
+      {"resource list a link to an intact copy",
+       [](const fs::path& d) {
+         fs::rename(d / "filename.dat", d / "copy.dat");
+         fs::create_symlink(d / "copy.dat", d / "filename.dat");
+       },
+       CoreFiles},
+      // A file larger than its reader takes is named and refused before it is digested; one
+      // at the cap is digested as usual.
+      {"resource list at its cap", [](const fs::path& d) { fs::resize_file(d / "filename.dat", 65536); }, CoreFiles},
+      {"resource list past its cap", [](const fs::path& d) { fs::resize_file(d / "filename.dat", 65537); },
+       "/filename.dat：文件过大（超过 65536 字节）"},
+      {"digest list past its cap", [](const fs::path& d) { fs::resize_file(d / "filemd5.dat", std::uintmax_t(3) << 30); },
+       "/filemd5.dat：文件过大（超过 65536 字节）"},
+      {"picture at its cap", [](const fs::path& d) { fs::resize_file(d / "picture" / "sheepr.bmp", tk::kMaxPictureFile); },
+       Resources},
+      {"picture past its cap",
+       [](const fs::path& d) { fs::resize_file(d / "picture" / "sheepr.bmp", tk::kMaxPictureFile + 1); },
+       "/picture/sheepr.bmp：文件过大（超过 " + std::to_string(tk::kMaxPictureFile) + " 字节）"},
+      {"song past its cap", [](const fs::path& d) { fs::resize_file(d / "BGM" / "dulbo.mid", qv::kMaxMusicFileBytes + 1); },
+       "/BGM/dulbo.mid：文件过大（超过 " + std::to_string(qv::kMaxMusicFileBytes) + " 字节）"},
+      {"song at its cap", [](const fs::path& d) { fs::resize_file(d / "BGM" / "dulbo.mid", qv::kMaxMusicFileBytes); },
+       Resources},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -77,6 +104,9 @@ TEST(StartupChecks, EachRefusalShowsItsMessageAndEndsBeforeAnythingElse) {
     EXPECT_GT(startStatus(g), 0);
     ASSERT_EQ(g.loop->messages.size(), 1u);
     EXPECT_NE(g.loop->messages[0].find(c.message), std::string::npos) << g.loop->messages[0];
+    if (c.message.starts_with("/")) {
+      EXPECT_EQ(g.loop->messages[0].find("无法读取 " + g.folder() + "/"), 0u);
+    }
     // Nothing after the refusal ran: no music opened, no picture loaded, the window as designed.
     EXPECT_TRUE(g.music.commands().empty());
     EXPECT_EQ(g.form->enemypics[1], nullptr);
@@ -96,8 +126,9 @@ TEST(StartupChecks, UnreadableNameFileIsNamed) {
 }
 
 TEST(StartupChecks, NamesThatPass) {
+  const std::string mark = "\xEF\xBB\xBF";
   struct Case {
-    std::string file, name;
+    std::string file, name, codePage = "";
   } cases[] = {
       {"Quenna\r\n", "Quenna"},
       {"quenna \r\n", "quenna "},
@@ -105,15 +136,37 @@ TEST(StartupChecks, NamesThatPass) {
       {"tester\r\nquenna\r\n", "tester"},  // only the first line is read
       {"Lorrin", "Lorrin"},
       {"\xe5\xb0\x8f\xe6\x98\x8e\r\n", "小明"},
+      // Later lines are not read, however long; a byte-order mark is no part of a UTF-8 name.
+      {mark + "tester\r\n" + std::string(200000, 'x') + "\r\n" + std::string(1000, 'y'), "tester", "UTF-8"},
+      {"tester\n" + std::string(200000, '\0'), "tester"},
+      {mark + "\r\n", "", "UTF-8"},
+      {mark + "\xe5\xb0\x8f\xe6\x98\x8e", "小明", "utf8"},
+      {std::string(65536, 'x') + "\r\n", std::string(65536, 'x')},  // the longest first line
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.file);
+    SCOPED_TRACE(c.file.substr(0, 20));
     Game g;
+    g.settings.codePage = c.codePage;
     write(fs::path(g.folder()) / "NAME.DAT", c.file);
     EXPECT_EQ(startStatus(g), -1);
     EXPECT_TRUE(g.loop->messages.empty());
     EXPECT_EQ(g.form->playername, c.name);
   }
+}
+
+// The mark is dropped only under UTF-8, and then cannot hide the placeholder.
+TEST(StartupChecks, ByteOrderMarkBeforeThePlaceholder) {
+  Game g;
+  g.settings.codePage = "UTF-8";
+  write(fs::path(g.folder()) / "NAME.DAT", "\xEF\xBB\xBFquenna\r\n");
+  EXPECT_GT(startStatus(g), 0);
+  ASSERT_EQ(g.loop->messages.size(), 1u);
+  EXPECT_EQ(g.loop->messages[0], SetName);
+  Game gbk;
+  gbk.settings.codePage = "GBK";
+  write(fs::path(gbk.folder()) / "NAME.DAT", "\xEF\xBB\xBFquenna\r\n");
+  EXPECT_EQ(startStatus(gbk), -1);
+  EXPECT_EQ(gbk.form->playername, qv::codepage::fromAnsi("\xEF\xBB\xBFquenna", "GBK"));
 }
 
 // NAME.DAT is text in the ANSI code page of the settings; the name is held as UTF-8.

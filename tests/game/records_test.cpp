@@ -21,6 +21,11 @@ const std::string D12345 = "98336457DA2022F02E668C10B277BBE1";
 const std::string D777 = "967CD0203992A0996D3A7F7981AB1AF4";
 const std::string D3000OtherSalt = "5219AF13D0C6860B25597D1F26C96F69";  // 3000 + "qzxvb"
 
+std::string slurp(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
 const std::string kHeader = "分数            玩家名          机体           难度";
 
 struct Records : GameFixture {
@@ -182,6 +187,7 @@ TEST_F(Records, BigFileWithALongLineAndBinaryBytes) {
 
 TEST_F(Records, FileThatCannotBeWrittenOrReadSaysSoAndTheGameEnds) {
   Form1& f = *form;
+  const std::string target = folder() + ".target";
   struct Case {
     std::string what;
     std::function<void()> make;
@@ -191,10 +197,26 @@ TEST_F(Records, FileThatCannotBeWrittenOrReadSaysSoAndTheGameEnds) {
       {"a pipe", [&] { ::mkfifo(path().c_str(), 0644); }, "not a plain file"},
       {"a device", [&] { fs::create_symlink("/dev/null", path()); }, "not a plain file"},
       {"no program folder", [&] { fs::rename(folder(), folder() + ".gone"); }, "No such file or directory"},
+      // A link is not followed, wherever it leads: neither the file there nor a new one is written.
+      {"a link to a plain file",
+       [&] {
+         std::ofstream(target, std::ios::binary) << "export PATH\n";
+         fs::create_symlink(target, path());
+       },
+       "not a plain file"},
+      {"a link to a record file",
+       [&] {
+         std::ofstream(target, std::ios::binary) << "3000          tester        Tessaly       Easy          #" + D3000 + "\r\n";
+         fs::create_symlink(target, path());
+       },
+       "not a plain file"},
+      {"a dangling link", [&] { fs::create_symlink(target, path()); }, "not a plain file"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     c.make();
+    const bool hadTarget = fs::exists(target);
+    const std::string targetBefore = hadTarget ? slurp(target) : "";
     newgame(0, f.character1);
     std::size_t sent = http.sent().size();
     ::testing::internal::CaptureStderr();
@@ -214,7 +236,12 @@ TEST_F(Records, FileThatCannotBeWrittenOrReadSaysSoAndTheGameEnds) {
     if (c.what != "no program folder") {
       EXPECT_EQ(readErr, "quorvale: cannot read the record file " + path() + ": not a plain file\n");
     }
+    EXPECT_EQ(fs::exists(target), hadTarget);
+    if (hadTarget) {
+      EXPECT_EQ(slurp(target), targetBefore);
+    }
     std::error_code ec;
+    fs::remove(target, ec);
     fs::remove(path(), ec);
     if (fs::exists(folder() + ".gone")) fs::rename(folder() + ".gone", folder());
   }

@@ -88,6 +88,24 @@ TEST(CodePage, UnknownAndUnsafeNamesAreRefused) {
   }
 }
 
+// The record file, the lists and the digests are cut and compared by their ASCII bytes.
+TEST(CodePage, AsciiCompatibleOnlyWhereAsciiStaysItself) {
+  for (const char* name : {"GBK", "936", "GB18030", "BIG5", "UTF-8", "CP1252", "ISO-8859-1", "ISO-2022-JP"})
+    EXPECT_TRUE(cp::asciiCompatible(name)) << name;
+  // Wide units, with or without a byte-order mark, EBCDIC, and "#" written as "+ACM-".
+  for (const char* name : {"UTF-16", "UTF-16LE", "UTF-16BE", "UCS-2", "UTF-32", "UTF-32LE", "IBM037", "IBM500", "UTF-7"})
+    EXPECT_FALSE(cp::asciiCompatible(name)) << name;
+  EXPECT_THROW(cp::asciiCompatible("NO-SUCH-PAGE"), cp::UnknownCodePage);
+}
+
+TEST(CodePage, Utf8ByAnyOfItsSpellings) {
+  for (const char* name : {"UTF-8", "utf-8", "UTF8", "utf8"}) EXPECT_TRUE(cp::isUtf8(name)) << name;
+  for (const char* name : {"GBK", "936", "UTF-16", "CP1252"}) EXPECT_FALSE(cp::isUtf8(name)) << name;
+  qvtest::LocaleEnv env;
+  env.set("LC_ALL", "C");
+  EXPECT_TRUE(cp::isUtf8(""));  // the system's, UTF-8 under the C locale
+}
+
 TEST(CodePage, SystemNameIsTheLocalesCharacterSetOrUtf8) {
   qvtest::LocaleEnv env;
   env.set("LC_ALL", "C");

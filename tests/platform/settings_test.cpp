@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
+
 #include "../digest/test_env.h"
 
 namespace {
@@ -209,6 +212,12 @@ TEST(Settings, EachInvalidValueIsRefusedWithItsLineAndKey) {
       // a code page the converter does not know, refused where it is written
       {"\n\n\n[text]\ncode_page = NO-SUCH-PAGE\n", 5, "text.code_page"},
       {"\n\n\n[text]\ncode_page = 99999\n", 5, "text.code_page"},
+      // one in which ASCII text is other bytes: the player's files would be garbled
+      {"\n\n\n[text]\ncode_page = UTF-16\n", 5, "text.code_page"},
+      {"\n\n\n[text]\ncode_page = UTF-16LE\n", 5, "text.code_page"},
+      {"\n\n\n[text]\ncode_page = UCS-2\n", 5, "text.code_page"},
+      {"\n\n\n[text]\ncode_page = UTF-32\n", 5, "text.code_page"},
+      {"\n\n\n[text]\ncode_page = IBM037\n", 5, "text.code_page"},
       // keys the game does not know, mistyped or misplaced
       {head + "slat = abcde\n", 5, "score.slat"},
       {"\n\n\n\nsalt = abcde\n", 5, "salt"},
@@ -262,14 +271,27 @@ TEST(Settings, RefusalNeverShowsTheSalt) {
 }
 
 TEST(Settings, FileThatCannotBeReadIsRefused) {
-  TempFolder dir;
-  std::filesystem::create_directory(dir.path / qv::kSettingsFileName);
-  try {
-    qv::loadSettings(dir.path);
-    ADD_FAILURE() << "a folder taken for the file";
-  } catch (const qv::SettingsError& e) {
-    EXPECT_EQ(e.line(), 0);
-    EXPECT_NE(std::string(e.what()).find(qv::kSettingsFileName), std::string::npos) << e.what();
+  // A link is not followed, even to a good settings file.
+  const std::pair<const char*, std::function<void(const std::filesystem::path&)>> cases[] = {
+      {"a folder", [](const std::filesystem::path& f) { std::filesystem::create_directory(f); }},
+      {"a link",
+       [](const std::filesystem::path& f) {
+         std::ofstream(f.string() + ".real") << "[score]\nsalt = qzxvb\n";
+         std::filesystem::create_symlink(f.string() + ".real", f);
+       }},
+      {"too large", [](const std::filesystem::path& f) { std::ofstream(f) << std::string(64 * 1024 + 1, ';'); }},
+  };
+  for (const auto& [what, make] : cases) {
+    SCOPED_TRACE(what);
+    TempFolder dir;
+    make(dir.path / qv::kSettingsFileName);
+    try {
+      qv::loadSettings(dir.path);
+      ADD_FAILURE() << "taken";
+    } catch (const qv::SettingsError& e) {
+      EXPECT_EQ(e.line(), 0);
+      EXPECT_NE(std::string(e.what()).find(qv::kSettingsFileName), std::string::npos) << e.what();
+    }
   }
 }
 

@@ -48,6 +48,35 @@ Polled get(qv::XmlHttp& request, const std::string& url) {
   return pollUntilCompleted(request, start);
 }
 
+// The escape, against the rule written out by hand for every byte.
+TEST(PercentEncode, EveryByteAndTheEdges) {
+  std::string all;
+  for (int b = 0; b < 256; ++b) all += char(b);
+  const std::string allEncoded =
+      "%00%01%02%03%04%05%06%07%08%09%0A%0B%0C%0D%0E%0F%10%11%12%13%14%15%16%17%18%19%1A%1B%1C%1D%1E%1F"
+      "%20%21%22%23%24%25%26%27%28%29%2A%2B%2C-.%2F0123456789%3A%3B%3C%3D%3E%3F%40ABCDEFGHIJKLMNOPQRSTU"
+      "VWXYZ%5B%5C%5D%5E_%60abcdefghijklmnopqrstuvwxyz%7B%7C%7D~%7F%80%81%82%83%84%85%86%87%88%89%8A%8B"
+      "%8C%8D%8E%8F%90%91%92%93%94%95%96%97%98%99%9A%9B%9C%9D%9E%9F%A0%A1%A2%A3%A4%A5%A6%A7%A8%A9%AA%AB"
+      "%AC%AD%AE%AF%B0%B1%B2%B3%B4%B5%B6%B7%B8%B9%BA%BB%BC%BD%BE%BF%C0%C1%C2%C3%C4%C5%C6%C7%C8%C9%CA%CB"
+      "%CC%CD%CE%CF%D0%D1%D2%D3%D4%D5%D6%D7%D8%D9%DA%DB%DC%DD%DE%DF%E0%E1%E2%E3%E4%E5%E6%E7%E8%E9%EA%EB"
+      "%EC%ED%EE%EF%F0%F1%F2%F3%F4%F5%F6%F7%F8%F9%FA%FB%FC%FD%FE%FF";
+  const std::pair<std::string, std::string> cases[] = {
+      {all, allEncoded},
+      {"", ""},
+      {std::string("a\0b", 3), "a%00b"},
+      {"a b&c=d#e", "a%20b%26c%3Dd%23e"},
+      {"小明", "%E5%B0%8F%E6%98%8E"},
+      {"2026/12/21 22:30:00", "2026%2F12%2F21%2022%3A30%3A00"},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(qv::percentEncode(in), out) << in;
+  // Longer than one piece handed to the escape.
+  std::string lengthy(3 << 20, '~');
+  lengthy[1 << 20] = ' ';
+  std::string expected = lengthy;
+  expected.replace(1 << 20, 1, "%20");
+  EXPECT_EQ(qv::percentEncode(lengthy), expected);
+}
+
 class XmlHttpTest : public ::testing::Test {
  protected:
   // The requests go to loopback servers, never through a proxy the environment may name.
