@@ -102,5 +102,5 @@ kill -TERM "$app"
 status=0
 wait "$app" || status=$?
 app=""
-[ "$status" -eq 0 ] || fail "exit status $status after being asked to quit"
-echo "quit: exit 0"
+[ "$status" -eq 143 ] || fail "exit status $status after TERM, not 128 + 15"
+echo "TERM: exit 143"

@@ -13,6 +13,7 @@
 #include "platform/settings.h"
 #include "platform/xmlhttp.h"
 #include "toolkit/app.h"
+#include "toolkit/signals.h"
 #include "toolkit/sdl/sdl_loop.h"
 
 struct RealGame {
@@ -26,6 +27,7 @@ struct RealGame {
   std::function<void()> started;  // runs right after gamestart
 
   RealGame(const std::string& folder, int rank, int who) {
+    tk::signals::install();  // as the game's main does
     FormServices s;
     s.programFolder = folder;
     s.settings = qv::loadSettings(folder);
