@@ -50,13 +50,16 @@ void onSignal(int sig) {
   errno = saved;
 }
 
-// In every child, right after the fork: die with the parent, even one killed outright.
+// In every child, right after the fork. Our handlers are the parent's business (a child's
+// would report to the shared page); a box's process also dies with the parent, even one
+// killed outright.
 void inChild() {
-  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-  if (::getppid() != parent) ::_exit(1);  // the parent went before the line above
   struct sigaction dfl {};
   dfl.sa_handler = SIG_DFL;
   for (int s : kSignals) ::sigaction(s, &dfl, nullptr);
+  if (boxes.load() == 0) return;
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (::getppid() != parent) ::_exit(1);  // the parent went before the line above
   shared->child.store(::getpid());
   // A signal the parent took before it could see this pid.
   if (shared->caught.load() != 0) ::_exit(1);

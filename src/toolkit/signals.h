@@ -5,8 +5,8 @@
 // the window runs, a signal is only noted: the loop reads it and closes as the close box does
 // (Unload), then ends with 128 + the number. A message box shown meanwhile is taken down at
 // once (its drawing process killed), so whoever showed it goes on to its own end: a refusal
-// still ends with the refusal's status. Every child the program forks dies with it, a kill
-// that cannot be caught included.
+// still ends with the refusal's status. A box's process dies with the program, even one
+// killed outright.
 #pragma once
 
 namespace tk::signals {
