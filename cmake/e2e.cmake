@@ -10,4 +10,14 @@ if(QV_TESTS)
   add_test(NAME game_refusals_xvfb
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/refusals.sh ${QV_PROGRAM_DIR})
   set_tests_properties(game_refusals_xvfb PROPERTIES TIMEOUT 60 ENVIRONMENT "${QV_LSAN_OPTIONS}")
+  # TERM, INT and HUP in every state of the real binary; a library preloaded into it holds it
+  # inside its start-up checks.
+  add_library(qv_stall_open SHARED tests/e2e/stall_open.cpp)
+  target_link_libraries(qv_stall_open PRIVATE ${CMAKE_DL_LIBS})
+  foreach(case box_TERM box_INT box_HUP box_KILL checks menus play upload)
+    add_test(NAME game_signal_${case}_xvfb
+      COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/signals.sh ${case} ${QV_PROGRAM_DIR}
+              $<TARGET_FILE:qv_stall_open>)
+    set_tests_properties(game_signal_${case}_xvfb PROPERTIES TIMEOUT 90 ENVIRONMENT "${QV_LSAN_OPTIONS}")
+  endforeach()
 endif()

@@ -5,6 +5,7 @@ add_library(qv_toolkit STATIC
   src/toolkit/window.cpp
   src/toolkit/eventloop.cpp
   src/toolkit/app.cpp
+  src/toolkit/signals.cpp
   src/toolkit/headless/virtual_loop.cpp)
 target_include_directories(qv_toolkit PUBLIC ${PROJECT_SOURCE_DIR}/src)
 # Places and speeds are single precision, rounded through float. GCC 12's SLP vectoriser

@@ -17,7 +17,7 @@ if(QV_TESTS)
     tests/toolkit_sdl/draw_test.cpp
     tests/toolkit_sdl/fonts_keys_test.cpp
     tests/toolkit_sdl/loop_test.cpp)
-  target_link_libraries(toolkit_sdl_tests PRIVATE qv_toolkit_sdl GTest::gtest_main)
+  target_link_libraries(toolkit_sdl_tests PRIVATE qv_toolkit_sdl GTest::gmock GTest::gtest_main)
   gtest_discover_tests(toolkit_sdl_tests PROPERTIES ENVIRONMENT "${QV_LSAN_OPTIONS}")
 endif()
 

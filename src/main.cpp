@@ -1,6 +1,7 @@
 // Starts the game: reads the settings, wires the real clock, random source, digest, music
 // device and request object to the window, and runs it. The exit status says how it ended:
-// 0 when the player closed it or chose Exit, 1 after a refusal.
+// 0 when the player closed it or chose Exit, 1 after a refusal, 128 + the signal's number when
+// TERM, INT or HUP ended it (a refusal whose box was shown then still ends with 1).
 #include <clocale>
 #include <cstdio>
 #include <exception>
@@ -14,6 +15,7 @@
 #include "platform/settings.h"
 #include "platform/xmlhttp.h"
 #include "toolkit/app.h"
+#include "toolkit/signals.h"
 #include "toolkit/sdl/sdl_loop.h"
 
 namespace {
@@ -42,6 +44,7 @@ class NoUpload final : public qv::XmlHttp {
 }  // namespace
 
 int main() {
+  tk::signals::install();
   std::setlocale(LC_ALL, "");
   try {
     FormServices services;

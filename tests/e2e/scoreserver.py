@@ -1,17 +1,22 @@
 #!/usr/bin/env python3
-# A score server for the end-to-end test, on the loopback: answers every GET with 200 and
-# appends its request line to a log. Usage: scoreserver.py LOG PORTFILE
+# A score server for the end-to-end tests, on the loopback: answers every GET with 200 and
+# appends its request line to a log; "silent" logs the request and never answers, which holds
+# the game in its upload wait. Usage: scoreserver.py LOG PORTFILE [silent]
 import http.server
 import os
 import sys
+import threading
 
 log_path, port_path = sys.argv[1], sys.argv[2]
+silent = sys.argv[3:] == ['silent']
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
     def do_GET(self):
         with open(log_path, 'a') as log:
             log.write(self.requestline + '\n')
+        if silent:
+            threading.Event().wait()
         body = b'ok'
         self.send_response(200)
         self.send_header('Content-Type', 'text/plain')

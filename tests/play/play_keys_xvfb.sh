@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Real keys in the real game window: the probe starts a game, xdotool sends arrows, Shift, Z, X
-# and Esc through the X test extension, and the play state the probe prints must follow.
+# and Esc through the X test extension, and the play state the probe prints must follow. What
+# a key sets is read from the probe's line right after that key's handler, before any play tick:
+# the boss's bullets may hit the player (which shows the hit box) or earn a card by a graze at
+# any tick, but never between a handler and that line. What the ticks do with the keys (the
+# sprite moving, the pause) is read from the sampled state lines, which bullets do not change.
 # Usage: play_keys_xvfb.sh PROBE BUILD_DIR
 set -euo pipefail
 probe=$1
@@ -13,7 +17,7 @@ folder=$(qv_program_folder "$build" tester)
 log=$folder/probe.log
 app=""
 trap '[ -n "$app" ] && kill "$app" 2>/dev/null; kill $QV_XVFB_PID 2>/dev/null; rm -rf "$folder"' EXIT
-fail() { echo "FAIL: $*"; echo "--- last state"; grep '^state' "$log" | tail -n 3; echo "--- stderr"; cat "$folder/err"; exit 1; }
+fail() { echo "FAIL: $*"; echo "--- last lines"; tail -n 6 "$log"; echo "--- stderr"; cat "$folder/err"; exit 1; }
 
 export SDL_AUDIODRIVER=dummy
 "$probe" "$folder" >"$log" 2>"$folder/err" &
@@ -22,13 +26,35 @@ app=$!
 # The last state line, and one of its fields.
 state() { grep '^state' "$log" | tail -n 1; }
 field() { state | tr ' ' '\n' | sed -n "s/^$1=//p"; }
-# Waits up to 5 s for a field to read a value.
+# Waits up to 5 s for a field of the sampled state to read a value.
 await() {
   for _ in $(seq 250); do
     [ "$(field "$1")" = "$2" ] && return 0
     sleep 0.02
   done
   fail "$1 is '$(field "$1")', not '$2' ($3)"
+}
+
+# Sends one key action with xdotool (keydown, keyup or key) and waits up to 5 s for the game's
+# handler of the event KIND:CODE ("down:16" the Shift key pressed); $before and $after are the
+# lines printed just before and just after that handler.
+keyed() {  # ACTION KEY KIND:CODE
+  local from
+  from=$(wc -l <"$log")
+  xdotool "$1" "$2"
+  after=""
+  for _ in $(seq 250); do
+    after=$(tail -n +"$((from + 1))" "$log" | grep "^keyout key=$3 " | tail -n 1) || true
+    [ -n "$after" ] && break
+    sleep 0.02
+  done
+  [ -n "$after" ] || fail "no $3 from xdotool $1 $2 reached the game"
+  before=$(tail -n +"$((from + 1))" "$log" | grep "^keyin key=$3 " | tail -n 1)
+}
+of() { echo "$1" | tr ' ' '\n' | sed -n "s/^$2=//p"; }
+# A field of the line after the handler.
+expect() {  # FIELD VALUE WHAT
+  [ "$(of "$after" "$1")" = "$2" ] || fail "$1 is '$(of "$after" "$1")', not '$2', after $3"
 }
 
 # The splash lasts about 3.2 s; then the probe starts the game.
@@ -46,54 +72,66 @@ echo "game started: $(state)"
 
 left0=$(field left)
 top0=$(field top)
-xdotool keydown Right
-await speeds 0,0,40,0 "Right held"
+keyed keydown Right down:39
+expect speeds 0,0,40,0 "Right held"
 sleep 0.3
-xdotool keyup Right
-await speeds 0,0,0,0 "Right released"
+keyed keyup Right up:39
+expect speeds 0,0,0,0 "Right released"
+sleep 0.1  # the tick after the release
 left1=$(field left)
 awk -v a="$left0" -v b="$left1" 'BEGIN { exit !(b > a + 200) }' || fail "Right moved the sprite from $left0 to $left1"
 echo "Right: sprite from $left0 to $left1"
 
-xdotool keydown shift
-await mode slow "Shift down"
-await hitbox 1 "slow mode shows the hit box"
-await rate 0.50 "slow mode"
-xdotool keydown Up
-await speeds 0,40,0,0 "Up with Shift"
+keyed keydown shift down:16
+expect mode slow "Shift down"
+expect hitbox 1 "Shift down: slow mode shows the hit box"
+expect rate 0.50 "Shift down"
+keyed keydown Up down:38
+expect speeds 0,40,0,0 "Up with Shift"
+expect hitbox 1 "Up with Shift"
 sleep 0.3
-xdotool keyup Up
-xdotool keyup shift
-await mode quick "Shift released"
-await hitbox 0 "quick mode hides the hit box"
+keyed keyup Up up:38
+expect hitbox 1 "Up released with Shift held"
+keyed keyup shift up:16
+expect mode quick "Shift released"
+expect rate 1.00 "Shift released"
+expect hitbox 0 "Shift released: quick mode hides the hit box"
+sleep 0.1
 top1=$(field top)
 awk -v a="$top0" -v b="$top1" 'BEGIN { exit !(b < a - 50) }' || fail "Up moved the sprite from $top0 to $top1"
 echo "Shift+Up: slow mode shown, sprite from top $top0 to $top1"
 
-xdotool keydown z
-await interval 9 "Z down in quick mode"
-xdotool keyup z
-await interval 99999999 "Z up"
+keyed keydown z down:90
+expect interval 9 "Z down in quick mode"
+keyed keyup z up:90
+expect interval 99999999 "Z up"
 echo "Z: interval 9, then no fire"
 
-xdotool key x
-await bombs 2 "X spends a card"
-echo "X: a card spent"
+keyed key x down:88
+if [ "$(of "$before" request)" = 0 ]; then
+  expect bombs $(($(of "$before" bombs) - 1)) "X spends a card"
+  expect request 1 "X asks for the spell card"
+  echo "X: a card spent, $(of "$before" bombs) to $(of "$after" bombs)"
+else
+  # Grazes filled the bar with every card held: that free card is asked for, X waits for it.
+  expect bombs "$(of "$before" bombs)" "X while a card is asked for"
+  echo "X: waited for the card already asked for"
+fi
 
-xdotool key Escape
-await ticking 0 "Esc pauses"
-await paused 1 "the pause label"
+keyed key Escape down:27
+expect paused 1 "Esc shows the pause label"
+await ticking 0 "Esc pauses at the end of the tick"
 held=$(field tick)
 sleep 0.5
 [ "$(field tick)" = "$held" ] || fail "ticks ran while paused: $held, then $(field tick)"
-xdotool keydown Left
-await speeds 40,0,0,0 "Left pressed while paused"
+keyed keydown Left down:37
+expect speeds 40,0,0,0 "Left pressed while paused"
 sleep 0.3
-xdotool keyup Left
+keyed keyup Left up:37
 [ "$(field left)" = "$left1" ] || fail "the sprite moved while paused"
-xdotool key Escape
-await ticking 1 "Esc resumes"
-await paused 0 "the pause label hidden"
+keyed key Escape down:27
+expect ticking 1 "Esc resumes"
+expect paused 0 "Esc hides the pause label"
 sleep 0.2
 awk -v a="$held" -v b="$(field tick)" 'BEGIN { exit !(b > a + 5) }' || fail "no ticks after resuming"
 echo "Esc: paused at tick $held, held 0.5 s, resumed to tick $(field tick)"
@@ -102,5 +140,5 @@ kill -TERM "$app"
 status=0
 wait "$app" || status=$?
 app=""
-[ "$status" -eq 0 ] || fail "exit status $status after being asked to quit"
-echo "quit: exit 0"
+[ "$status" -eq 143 ] || fail "exit status $status after TERM, not 128 + 15"
+echo "TERM: exit 143"

@@ -1,6 +1,7 @@
 // A game in the real window for the key test and the frame-rate measurement: the game window
 // with the real clock, random source, digest and music over a program folder, and a timer of
 // its own that starts a game once the splash is over, as Z on the character screen would.
+// Form may be a window derived from Form1 that watches it.
 #pragma once
 #include <cstdio>
 #include <functional>
@@ -13,19 +14,22 @@
 #include "platform/settings.h"
 #include "platform/xmlhttp.h"
 #include "toolkit/app.h"
+#include "toolkit/signals.h"
 #include "toolkit/sdl/sdl_loop.h"
 
+template <class Form = Form1>
 struct RealGame {
   qv::ClockRandom random;
   qv::SystemClock clock;
   qv::SdlMci music;
   qv::RecordingXmlHttp http;  // no score server here: every upload completes at once
   std::unique_ptr<qv::md5> digest;
-  std::unique_ptr<Form1> form;
+  std::unique_ptr<Form> form;
   tk::Timer starter{"starter"};
   std::function<void()> started;  // runs right after gamestart
 
   RealGame(const std::string& folder, int rank, int who) {
+    tk::signals::install();  // as the game's main does
     FormServices s;
     s.programFolder = folder;
     s.settings = qv::loadSettings(folder);
@@ -35,7 +39,7 @@ struct RealGame {
     s.clock = &clock;
     s.digest = digest.get();
     s.http = &http;
-    form = std::make_unique<Form1>(std::move(s));
+    form = std::make_unique<Form>(std::move(s));
     starter.Interval = 100;
     starter.onTimer = [this, rank, who] {
       Form1& f = *form;

@@ -1,8 +1,10 @@
 // The real-time loop on SDL's dummy video driver: start-up order, keys, timers, closing, ending
 // at once, message boxes and a missing display. Nothing here asserts on time.
 #include <SDL2/SDL.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -10,6 +12,7 @@
 
 #include "toolkit/app.h"
 #include "toolkit/sdl/sdl_loop.h"
+#include "toolkit/signals.h"
 
 namespace {
 
@@ -170,6 +173,63 @@ TEST_F(Loop, MessageBoxWithNowhereToShowItGoesToStderr) {
   ::testing::internal::CaptureStderr();
   EXPECT_THROW(loop.run(), tk::EndProgram);
   EXPECT_NE(::testing::internal::GetCapturedStderr().find("Quorvale: 无法读取图片文件"), std::string::npos);
+}
+
+// In a child process of the test (the handlers stay once installed): the signal raised in
+// Load, in a timer handler, or in a handler that then lets events run; the window's events on
+// stderr, and the program's exit status.
+[[noreturn]] void endBySignal(const std::string& where, int sig) {
+  tk::signals::install();
+  Probe w;
+  tk::sdl::SdlLoop loop(w);
+  w.onLoad = [&] {
+    if (where == "Load") raise(sig);
+    w.log.push_back("Load went on");
+    w.tick.Enabled = true;
+  };
+  w.tick.onTimer = [&] {
+    w.tick.Enabled = false;
+    raise(sig);
+    w.log.push_back("the handler went on");
+    if (where == "doEvents") {
+      w.doEvents();
+      w.log.push_back("doEvents returned");
+    }
+  };
+  // A loop that never reads the signal ends here instead, with 0.
+  tk::Timer guard("guard");
+  guard.Interval = 10000;
+  guard.onTimer = [] { pushQuit(); };
+  w.addTimer(guard);
+  int status = 0;
+  try {
+    loop.run();
+  } catch (const tk::EndProgram& end) {
+    status = end.status;
+  }
+  std::string events;
+  for (const auto& e : w.log) events += e + "|";
+  std::fprintf(stderr, "events: %s\n", events.c_str());
+  std::exit(status);
+}
+
+TEST_F(Loop, SignalEndsAtOnceBeforeTheWindowRunsAndThenClosesItAsTheCloseBoxDoes) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  using ::testing::HasSubstr;
+  using ::testing::Not;
+  // Before the window runs nothing is open that needs closing: nothing more of Load runs.
+  EXPECT_EXIT(endBySignal("Load", SIGTERM), ::testing::ExitedWithCode(143), Not(HasSubstr("went on")));
+  struct Case {
+    const char* where;
+    int sig;
+    const char* events;
+  };
+  for (auto [where, sig, events] :
+       {Case{"tick", SIGINT, "events: Load, hidden|Load went on|the handler went on|Unload|"},
+        Case{"tick", SIGHUP, "events: Load, hidden|Load went on|the handler went on|Unload|"},
+        // Waiting on something outside: the wait ends there, after Unload.
+        Case{"doEvents", SIGTERM, "events: Load, hidden|Load went on|the handler went on|Unload|"}})
+    EXPECT_EXIT(endBySignal(where, sig), ::testing::ExitedWithCode(128 + sig), HasSubstr(events)) << where;
 }
 
 TEST_F(Loop, FrameOfTheRunningWindowCanBeCaptured) {

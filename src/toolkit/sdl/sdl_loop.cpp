@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "toolkit/app.h"
+#include "toolkit/signals.h"
 #include "toolkit/sdl/capture.h"
 #include "toolkit/sdl/keymap.h"
 #include "toolkit/sdl/painter.h"
@@ -55,6 +56,8 @@ void SdlLoop::run() {
                          "graphical session");
   }
   load();
+  // The window is about to show: from here a signal closes it as the close box does.
+  signals::deferToLoop();
   openWindow();
 
   while (!closing_) {
@@ -67,6 +70,7 @@ void SdlLoop::run() {
   closed_ = true;
   window().Unload();
   closeWindow();
+  if (signals::pending()) throw EndProgram{signals::status()};
 }
 
 void SdlLoop::doEvents() {
@@ -77,14 +81,14 @@ void SdlLoop::doEvents() {
     closed_ = true;
     window().Unload();
     closeWindow();
-    throw EndProgram{0};  // closed by the player
+    throw EndProgram{signals::pending() ? signals::status() : 0};  // closed by the player or a signal
   }
   if (runDueTimers()) dirty_ = true;
   frame();
 }
 
 void SdlLoop::waitForEvents(std::int64_t maxMs) {
-  if (closed_ || closing_) return;
+  if (closed_ || closing_ || signals::pending()) return;
   if (!videoUp_) {
     SDL_Delay(Uint32(std::clamp<std::int64_t>(maxMs, 0, 1000)));
     return;
@@ -104,6 +108,7 @@ void SdlLoop::sleepUntilDue(std::int64_t maxMs) {
 }
 
 void SdlLoop::pollAll() {
+  if (signals::pending()) closing_ = true;
   SDL_Event e;
   while (!closing_ && SDL_PollEvent(&e)) handle(e);
 }
@@ -203,6 +208,7 @@ void SdlLoop::frame() {
 
 void SdlLoop::messageBox(const std::string& text) {
   const std::string& title = window().AppTitle;
+  signals::BoxShown shown;  // a signal takes the box down and this returns
   if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), sdlWindow_) != 0)
     std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
   forceDraw_ = true;  // the box may have covered the window

@@ -11,6 +11,8 @@
 // event, then run() returns. An EndProgram (or any exception) thrown by game code leaves run()
 // untouched. A close that comes while game code is letting events run (doEvents) raises
 // Unload there and then ends the program with EndProgram, so no code waits on a closed window.
+// A signal (tk::signals) closes the window in the same way, wherever it comes, and then ends
+// the program with EndProgram{128 + the signal}; a message box it comes during is taken down.
 #pragma once
 #include <cstdint>
 #include <memory>
