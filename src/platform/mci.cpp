@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <fluidsynth.h>
+#include <omp.h>
 
 #include <algorithm>
 #include <atomic>
@@ -458,6 +459,12 @@ class SdlOutput final : public MusicOutput {
     // The bytes stay with the track, for a decoder that reads them only when it plays.
     auto data = std::make_unique<std::string>(std::move(bytes));
     SDL_RWops* memory = SDL_RWFromConstMem(data->data(), int(data->size()));
+    // Each track gets a synthesiser of its own, which loads the soundfont's samples in an
+    // OpenMP team of one thread per core: on a busy machine the team is slower than one thread
+    // alone, and its idle threads spin on afterwards. The team's
+    // size is the loading thread's own setting (the environment is read before main, so
+    // setting it here would be too late), hence it is set here, on the thread that loads.
+    omp_set_num_threads(1);
     // Forced to MIDI: a file that some other decoder would take is not ours to play.
     Mix_Music* music = memory ? Mix_LoadMUSType_RW(memory, MUS_MID, 1) : nullptr;
     if (!music) {

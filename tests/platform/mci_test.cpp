@@ -382,6 +382,26 @@ TEST_F(DiskAudio, OpenAndPlayWritesSound) {
   EXPECT_GT(loudestSince(start), kAudible);
 }
 
+// Threads of this process now.
+std::size_t threadCount() {
+  std::size_t n = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/task")) ++n;
+  return n;
+}
+
+TEST_F(DiskAudio, SongsLoadAndPlayWithoutAThreadPool) {
+  // Once a pool exists it stays for the process, so this counts from before the first load.
+  const std::size_t before = threadCount();
+  qv::SdlMci mci;
+  mci.send("open " + midiFolder + "/cover.mid alias cover");
+  mci.send("open \"" + midiFolder + "/cover.mid\" alias again");
+  const std::size_t start = written();
+  mci.send("play again");
+  ASSERT_TRUE(waitForOutput(start, seconds(0.3)));
+  EXPECT_GT(loudestSince(start), kAudible);
+  EXPECT_LE(threadCount(), before + 1) << "the audio thread alone";
+}
+
 TEST_F(DiskAudio, QuotedPathPlaysToo) {
   qv::SdlMci mci;
   ASSERT_EQ(mci.execute("OPEN \"" + midiFolder + "/cover.mid\" ALIAS Cover"), MciStatus::Done);
