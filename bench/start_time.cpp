@@ -80,6 +80,7 @@ int swallowErrors(Display*, XErrorEvent*) { return 0; }  // the window may go aw
 pid_t start(const fs::path& exe) {
   pid_t child = fork();
   if (child == 0) {
+    setpgid(0, 0);  // a group of its own, so that a message box it forks ends with it
     // Music as with a sound card: the synthesiser loads and the audio thread runs in real time.
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
@@ -88,11 +89,12 @@ pid_t start(const fs::path& exe) {
     execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
+  setpgid(child, child);  // here too, so that it holds before either side goes on
   return child;
 }
 
 void stop(pid_t child) {
-  kill(child, SIGKILL);
+  kill(-child, SIGKILL);
   waitpid(child, nullptr, 0);
 }
 
@@ -121,6 +123,7 @@ std::optional<double> firstFrame(Display* d, const fs::path& exe) {
     int status;
     if (waitpid(child, &status, WNOHANG) == child) {
       std::fprintf(stderr, "%s ended before its first frame\n", exe.c_str());
+      kill(-child, SIGKILL);
       XSelectInput(d, root, NoEventMask);
       return std::nullopt;
     }
