@@ -63,3 +63,11 @@ if(QV_TESTS)
   set_tests_properties(game_without_display PROPERTIES TIMEOUT 20
     PASS_REGULAR_EXPRESSION "cannot open the game window: no display is available")
 endif()
+
+if(QV_BENCH)
+  # Exec to the first frame of two builds of the game, interleaved. Needs a display:
+  # xvfb-run -a bench_start_time BEFORE_EXE AFTER_EXE [STARTS]
+  add_executable(bench_start_time bench/start_time.cpp)
+  target_link_libraries(bench_start_time PRIVATE PkgConfig::X11)
+  add_dependencies(bench_start_time quorvale)
+endif()

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <fluidsynth.h>
+#include <omp.h>
 
 #include <algorithm>
 #include <atomic>
@@ -440,7 +441,8 @@ class SdlOutput final : public MusicOutput {
   ~SdlOutput() override {
     if (ready_) {
       Mix_HaltMusic();
-      for (auto& [id, loaded] : tracks_) Mix_FreeMusic(loaded.music);
+      for (auto& [id, loaded] : tracks_)
+        if (loaded.music) Mix_FreeMusic(loaded.music);
       Mix_CloseAudio();
     }
     if (mixInitDone_) Mix_Quit();
@@ -456,21 +458,16 @@ class SdlOutput final : public MusicOutput {
     std::string bytes;
     if (!readMusicFile(path, bytes, error)) return 0;
     // The bytes stay with the track, for a decoder that reads them only when it plays.
-    auto data = std::make_unique<std::string>(std::move(bytes));
-    SDL_RWops* memory = SDL_RWFromConstMem(data->data(), int(data->size()));
-    // Forced to MIDI: a file that some other decoder would take is not ours to play.
-    Mix_Music* music = memory ? Mix_LoadMUSType_RW(memory, MUS_MID, 1) : nullptr;
-    if (!music) {
-      error = Mix_GetError();
-      return 0;
-    }
-    tracks_.emplace(++lastId_, Loaded{music, std::move(data)});
+    tracks_.emplace(++lastId_, Loaded{nullptr, std::make_unique<std::string>(std::move(bytes))});
     return lastId_;
   }
 
   bool play(Track track, bool repeat, bool keepPosition, std::string& error) override {
     const auto it = tracks_.find(track);
     if (it == tracks_.end()) return true;
+    // Each track has a synthesiser of its own, which loads the whole soundfont: it is made
+    // when the track first plays, so a song kept for later costs the start-up nothing.
+    if (!it->second.music && !(it->second.music = decode(*it->second.bytes, error))) return false;
     const double at = keepPosition ? Mix_GetMusicPosition(it->second.music) : -1.0;
     if (Mix_PlayMusic(it->second.music, repeat ? -1 : 0) != 0) {
       error = Mix_GetError();
@@ -486,17 +483,31 @@ class SdlOutput final : public MusicOutput {
   void free(Track track) override {
     const auto it = tracks_.find(track);
     if (it == tracks_.end()) return;
-    Mix_FreeMusic(it->second.music);  // halts it first if it is the one sounding
+    if (it->second.music) Mix_FreeMusic(it->second.music);  // halts it first if it is the one sounding
     tracks_.erase(it);
   }
 
  private:
+  // The synthesiser for checked bytes; null with `error` set when it cannot be made.
+  static Mix_Music* decode(const std::string& bytes, std::string& error) {
+    // The synthesiser loads the soundfont's samples in an OpenMP team of one thread per core:
+    // on a busy machine the team is slower than one thread alone, and its idle threads spin on
+    // afterwards. The team's size is the loading thread's own setting (the environment is read
+    // before main, too late to set it here), so it is set here, on the thread that loads.
+    omp_set_num_threads(1);
+    SDL_RWops* memory = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+    // Forced to MIDI: a file that some other decoder would take is not ours to play.
+    Mix_Music* music = memory ? Mix_LoadMUSType_RW(memory, MUS_MID, 1) : nullptr;
+    if (!music) error = Mix_GetError();
+    return music;
+  }
+
   bool ownsMixer_ = false;
   bool audioStarted_ = false;
   bool mixInitDone_ = false;
   bool ready_ = false;
   struct Loaded {
-    Mix_Music* music;
+    Mix_Music* music;  // null until first played
     std::unique_ptr<std::string> bytes;
   };
   std::map<Track, Loaded> tracks_;

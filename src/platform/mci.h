@@ -114,7 +114,9 @@ class MciInterpreter final : public Mci {
 // The real device: MIDI through SDL2_mixer with FluidSynth and a General MIDI soundfont
 // (SDL_SOUNDFONTS when the user set it). Starts SDL's audio subsystem itself, so it works with
 // or without a window. With no audio device, or while another SdlMci holds the mixer, it stays
-// quiet. One at a time per process.
+// quiet. One at a time per process. "open" reads and checks the file; the track's synthesiser,
+// which loads the whole soundfont, is made when the track first plays, and a failure to make it
+// is that play's failure.
 class SdlMci final : public Mci {
  public:
   SdlMci();

@@ -83,6 +83,7 @@ struct FakeOutput : qv::MusicOutput {
   std::vector<std::string> calls;
   bool channel = false;  // whether the channel sounds
   Track next = 0;
+  std::string playError;  // when set, every play fails with it
 
   Track load(const std::string& path, std::string& error) override {
     if (path.find("missing") != std::string::npos) {
@@ -92,7 +93,11 @@ struct FakeOutput : qv::MusicOutput {
     calls.push_back("load " + path);
     return ++next;
   }
-  bool play(Track t, bool repeat, bool keep, std::string&) override {
+  bool play(Track t, bool repeat, bool keep, std::string& error) override {
+    if (!playError.empty()) {
+      error = playError;
+      return false;
+    }
     calls.push_back("play " + std::to_string(t) + (repeat ? " repeat" : "") + (keep ? " here" : ""));
     channel = true;
     return true;
@@ -184,7 +189,7 @@ TEST(MciInterpreter, EndFreesEverythingStillOpen) {
   EXPECT_EQ(log.str(), "");
 }
 
-TEST(MciInterpreter, FailedOpenLogsOneLineNamingTheFile) {
+TEST(MciInterpreter, FailedOpenOrPlayLogsOneLineNamingTheFile) {
   FakeOutput out;
   std::ostringstream log;
   qv::MciInterpreter mci(out, log);
@@ -192,6 +197,14 @@ TEST(MciInterpreter, FailedOpenLogsOneLineNamingTheFile) {
   mci.send("play cover");
   mci.send("nonsense");
   EXPECT_EQ(log.str(), "music: cannot open \"/my games/missing?[2J.mid\": no such file\n");
+
+  // The real device makes a track's synthesiser when it first plays: that may fail there.
+  log.str("");
+  mci.send("open /music/boss.mid alias dulbo");
+  out.playError = "no synthesiser";
+  EXPECT_EQ(mci.execute("play dulbo"), MciStatus::Done);
+  mci.send("stop dulbo");
+  EXPECT_EQ(log.str(), "music: cannot play \"/music/boss.mid\": no synthesiser\n");
 }
 
 // ---- Music files checked before the synthesiser gets them ----
@@ -380,6 +393,26 @@ TEST_F(DiskAudio, OpenAndPlayWritesSound) {
   EXPECT_EQ(mci.execute("play cover"), MciStatus::Done);
   ASSERT_TRUE(waitForOutput(start, seconds(0.5)));
   EXPECT_GT(loudestSince(start), kAudible);
+}
+
+// Threads of this process now.
+std::size_t threadCount() {
+  std::size_t n = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/task")) ++n;
+  return n;
+}
+
+TEST_F(DiskAudio, SongsLoadAndPlayWithoutAThreadPool) {
+  // Once a pool exists it stays for the process, so this counts from before the first load.
+  const std::size_t before = threadCount();
+  qv::SdlMci mci;
+  mci.send("open " + midiFolder + "/cover.mid alias cover");
+  mci.send("open \"" + midiFolder + "/cover.mid\" alias again");
+  const std::size_t start = written();
+  mci.send("play again");
+  ASSERT_TRUE(waitForOutput(start, seconds(0.3)));
+  EXPECT_GT(loudestSince(start), kAudible);
+  EXPECT_LE(threadCount(), before + 1) << "the audio thread alone";
 }
 
 TEST_F(DiskAudio, QuotedPathPlaysToo) {

@@ -385,6 +385,36 @@ TEST_F(Scene, HiddenControlsAreNotDrawn) {
   EXPECT_EQ(ink(frame(), 0, 0, 0, 0, Back).second, 0);
 }
 
+TEST_F(Scene, WhatACoveringBoxHidesIsNotRendered) {
+  tk::Label under("under");
+  under.Caption = "下面的字";
+  under.font.Size = 30;
+  under.Move(px(0), px(0), px(240), px(180));
+  tk::PictureBox cover("cover");
+  cover.BackColor = White;
+  tk::Label on("on");
+  on.Caption = "上面";
+  on.BackStyle = tk::Label::Transparent;
+  on.Move(px(10), px(10), px(100), px(30));
+  window.add(under);
+  window.add(cover);
+  cover.add(on);
+  // The cover exactly the client area, then a pixel short of it.
+  for (int width : {240, 239}) {
+    const bool seen = width < 240;
+    cover.Move(0, 0, px(width), px(180));
+    tk::sdl::Fonts fonts;
+    tk::sdl::Offscreen off(fonts);
+    off.draw(window);
+    EXPECT_EQ(fonts.opened(), seen ? 2u : 1u) << width << ": a font opened for a text unseen";
+    EXPECT_EQ(off.cachedTexts(), seen ? 2u : 1u) << width;
+    EXPECT_GT(ink(off.image(), 10, 10, 100, 30, White).first, 0) << width << ": the text on the cover";
+    under.Caption += "!";  // a frame of changes only
+    off.draw(window, true);
+    EXPECT_EQ(off.cachedTexts(), seen ? 3u : 1u) << width;
+  }
+}
+
 TEST(Signature, FollowsWhatIsVisibleAndOnlyThat) {
   tk::Window w;
   tk::Shape a("a"), b("b");

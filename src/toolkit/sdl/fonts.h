@@ -42,8 +42,10 @@ class Fonts {
   // The installed face that stands for the name; one that lacks Chinese gives way to one that
   // has it. Throws FontError when none has.
   const Match& find(const std::string& face, bool bold, bool italic);
-  // The open font for a control's font. Throws FontError.
+  // The open font for a control's font, opened on first use. Throws FontError.
   TTF_Font* get(const tk::Font& font);
+  // How many faces and sizes are open.
+  std::size_t opened() const { return open_.size(); }
 
  private:
   Match search(const std::string& face, bool bold, bool italic);

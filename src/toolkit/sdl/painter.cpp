@@ -29,6 +29,11 @@ SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
 
 bool empty(const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }
 
+bool contains(const SDL_Rect& outer, const SDL_Rect& inner) {
+  return outer.x <= inner.x && outer.y <= inner.y && outer.x + outer.w >= inner.x + inner.w &&
+         outer.y + outer.h >= inner.y + inner.h;
+}
+
 std::uint32_t argb(Colour c) { return 0xFF000000u | (red(c) << 16) | (green(c) << 8) | blue(c); }
 
 // CR LF (or a lone CR) breaks a line; SDL_ttf breaks only at LF.
@@ -297,7 +302,21 @@ bool Painter::changed(const std::vector<Item>& before, const std::vector<Item>& 
 }
 
 void Painter::drawChildren(const Container& c, int ox, int oy, const SDL_Rect& clip) {
-  for (Control* k : c.drawingOrder()) {
+  const std::vector<Control*> order = c.drawingOrder();
+  // A picture box or a frame fills its whole box, so what lies under the last one that covers
+  // the clip is never seen: it is not drawn, and its texts open no font and render nothing
+  // (every screen of the game lies under the splash, each with its own texts and sizes).
+  std::size_t first = 0;
+  for (std::size_t i = order.size(); i-- > 0;) {
+    const Control& k = *order[i];
+    if (k.Visible && (k.type() == ControlType::PictureBox || k.type() == ControlType::Frame) &&
+        contains(box(ox, oy, k), clip)) {
+      first = i;
+      break;
+    }
+  }
+  for (std::size_t i = first; i < order.size(); ++i) {
+    Control* k = order[i];
     if (!k->Visible) continue;
     switch (k->type()) {
       case ControlType::Label: drawLabel(static_cast<Label&>(*k), ox, oy, clip); break;
