@@ -121,7 +121,8 @@ TEST_F(Boss, BouncesOnTheBoundAndOneBeyond) {
   }
 }
 
-// The knock-out of a tick runs after the hit points fell, and the stun already gives one back.
+// The knock-out of a tick runs after the bullets had their turn and before the stun, which
+// already gives one point back, the sheep's chance and the icons.
 TEST_F(Boss, KnockOut) {
   struct Case {
     int rank;
@@ -148,7 +149,14 @@ TEST_F(Boss, KnockOut) {
       f.enemyshapes[k]->Move(500, 500 + 50 * float(k), 220, 220);
       f.enemydanmaku[k] = std::make_unique<danmaku>();
     }
+    f.enemyshapes[1]->Move(2650, 5300, 220, 220);  // in the sprite, clear of the hit box
+    f.graze = 0;
+    for (auto& s : f.sheeps) s.Visible = false;
+    rnd.push({0.010});  // enters only at the raised chance
     tick();
+    EXPECT_EQ(f.graze, 1);
+    EXPECT_TRUE(f.sheeps[0].Visible);
+    for (std::size_t k = 0; k < f.i_life.size(); ++k) EXPECT_EQ(f.i_life[k].Visible, std::int64_t(k) < c.livesAfter) << k;
     EXPECT_EQ(f.lives, c.livesAfter);
     EXPECT_EQ(f.knockouts, 3);
     EXPECT_EQ(f.enemyhp, 1);
@@ -186,34 +194,63 @@ TEST_F(Boss, HealthBarOnTheKnockOutTickAndAfter) {
   EXPECT_EQ(f.enemyhp, 2);
 }
 
-// The contact is tested after the player's move of the same tick.
+// The contact is tested after the countdown and the player's move of the same tick, before the
+// knock-out, the stun and the boss's own move.
 TEST_F(Boss, TouchingTheBossCostsALifeUnlessStunned) {
   struct Case {
     const char* what;
     float left, top;  // the 130 x 130 hit box; the boss spans 2520..3285 x 720..1710
-    std::int64_t up;
-    bool stunned, dies;
+    std::int64_t up, invincible, hp;
+    bool stunned;
+    double bossdown;
+    std::int64_t livesAfter;
   } cases[] = {
-      {"centre on the left edge", 2455, 1135, 0, false, false},
-      {"centre half a twip inside", 2455.5f, 1135, 0, false, true},
-      {"centre just below", 2835, 1655, 0, false, false},
-      {"moved inside in this tick", 2835, 1655, 20, false, true},
-      {"stunned", 2835, 1135, 0, true, false},
+      {"centre on the left edge", 2455, 1135, 0, 0, 100, false, 0, 3},
+      {"centre half a twip inside", 2455.5f, 1135, 0, 0, 100, false, 0, 2},
+      {"centre just below", 2835, 1655, 0, 0, 100, false, 0, 3},
+      {"moved inside in this tick", 2835, 1655, 20, 0, 100, false, 0, 2},
+      {"the boss moves onto it after the test", 2835, 1655, 0, 0, 100, false, 20, 3},
+      {"invincible for one tick more", 2835, 1135, 0, 1, 100, false, 0, 2},
+      {"stunned", 2835, 1135, 0, 0, 100, true, 0, 3},
+      {"in the knock-out tick: a life lost, then one won", 2835, 1135, 0, 0, 0, false, 0, 3},
+      {"in the tick the stun ends", 2835, 1135, 0, 0, 300, true, 0, 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Form1& f = *form;
+    newgame(0, f.character1);
+    f.bulletcount = 0;
+    f.dulbo.Move(2520, 720);
     still();
+    f.enemyyspeed = c.bossdown;
     f.enemystunned = c.stunned;
-    f.enemyhp = 100;
-    f.invincible = 0;
-    f.lives = 3;
+    f.enemyhp = c.hp;
+    f.invincible = c.invincible;
     f.player.Move(c.left, c.top, 130, 130);
     f.upspeed = c.up;
     tick();
-    EXPECT_EQ(f.lives, c.dies ? 2 : 3);
-    f.upspeed = 0;
+    EXPECT_EQ(f.lives, c.livesAfter);
+    if (c.bossdown != 0) {
+      EXPECT_EQ(f.dulbo.Top, 740);
+    }
   }
+}
+
+// A shot that takes the last hit points knocks the boss out in the same tick.
+TEST_F(Boss, AShotsHitKnocksOutInItsTick) {
+  Form1& f = *form;
+  still();
+  f.enemyhp = 2;
+  tk::Shape& shot = *f.playershapes[1];
+  shot.Visible = true;
+  shot.FillColor = 255;  // a focused shot, still over the boss
+  shot.Move(2900, 1200, 120, 160);
+  f.playerdanmaku[1] = std::make_unique<danmaku>();
+  tick();
+  EXPECT_FALSE(shot.Visible);
+  EXPECT_TRUE(f.enemystunned);
+  EXPECT_EQ(f.knockouts, 1);
+  EXPECT_EQ(f.enemyhp, 1);
 }
 
 // The stun ends on the M-th tick after the knock-out tick, M the raised maximum; a stun stops

@@ -297,6 +297,20 @@ TEST_F(Bullets, NoReleaseWhileStunnedOrFreezingThenOneRelease) {
   EXPECT_FALSE(f.fireready);
 }
 
+// The bullets meet the player where the tick found it: the move comes after them.
+TEST_F(Bullets, ABulletHitsWhereThePlayerStoodAsTheTickBegan) {
+  Form1& f = *form;
+  quiet();
+  f.bulletcount = 1;
+  live(1, 2855, 5600, "0");  // the hit box's centre 10 twips inside the bullet's left edge
+  f.leftspeed = 40;
+  rnd.fallback = 0.0;
+  f.Timer1_Timer();
+  EXPECT_EQ(f.player.Left, 2760);
+  EXPECT_TRUE(f.hitpending);
+  EXPECT_FALSE(slot(1).Visible);
+}
+
 struct GrazeCase {
   const char* what;
   float left, top;  // the bullet; the sprite spans 2640..3045 x 5280..6060, the hit box's centre is 2865, 5705
