@@ -156,7 +156,8 @@ TEST_F(Boss, KnockOut) {
     tick();
     EXPECT_EQ(f.graze, 1);
     EXPECT_TRUE(f.sheeps[0].Visible);
-    for (std::size_t k = 0; k < f.i_life.size(); ++k) EXPECT_EQ(f.i_life[k].Visible, std::int64_t(k) < c.livesAfter) << k;
+    for (std::size_t k = 0; k < f.i_life.size(); ++k)
+      EXPECT_EQ(f.i_life[k].Visible, std::int64_t(k) < c.livesAfter) << k;
     EXPECT_EQ(f.lives, c.livesAfter);
     EXPECT_EQ(f.knockouts, 3);
     EXPECT_EQ(f.enemyhp, 1);
@@ -254,7 +255,8 @@ TEST_F(Boss, AShotsHitKnocksOutInItsTick) {
 }
 
 // The stun ends on the M-th tick after the knock-out tick, M the raised maximum; a stun stops
-// the wander's drawing from the knock-out tick on, and the tick that ends it draws a leg.
+// the wander's drawing from the knock-out tick on. The tick that ends it clears the sheep before
+// one may enter, and draws a leg.
 TEST_F(Boss, StunLengthByRank) {
   for (int rank : {0, 1, 2, 3}) {
     SCOPED_TRACE(rank);
@@ -276,11 +278,14 @@ TEST_F(Boss, StunLengthByRank) {
     while (f.enemystunned && ticks < 1000) {
       EXPECT_EQ(f.enemymovetick, 0) << ticks;
       sheepBeforeTheEnd = f.sheeps[31].Visible;
+      if (f.enemyhp == f.enemymaxhp) rnd.push({0.0});  // on the last tick a sheep enters after the end
       ++ticks;
       tick();
     }
     EXPECT_EQ(ticks, 320 + 32 * rank);
     EXPECT_TRUE(sheepBeforeTheEnd);
+    EXPECT_TRUE(f.sheeps[0].Visible);
+    f.sheeps[0].Visible = false;
     EXPECT_EQ(f.enemymovetick, 111);  // 0.9: a leg of 112 ticks, drawn and moved on the last tick
     EXPECT_EQ(f.enemyhp, f.enemymaxhp);
     EXPECT_EQ(f.dulbo.picture(), f.enemypics[1]);
