@@ -16,6 +16,9 @@ TEST(Collision, CentreOfTheFirstStrictlyInsideTheSecond) {
       {{5, 5, 100, 100}, {0, 0, 20, 20}, false},              // centre 55,55 outside
       {{-10, 40, 20, 20}, {0, 0, 100, 100}, false},           // centre on the left edge
       {{40, 90, 20, 20}, {0, 0, 100, 100}, false},            // centre on the bottom edge
+      {{40, -10, 20, 20}, {0, 0, 100, 100}, false},           // centre on the top edge
+      {{90, 40, 20, 20}, {0, 0, 100, 100}, false},            // centre on the right edge
+      {{89.5f, 40, 20, 20}, {0, 0, 100, 100}, true},          // half a twip inside it
       {{40, 39.5f, 20, 21}, {0, 0, 100, 100}, true},          // half-twip centres count
       {{1150, 1150, 130, 130}, {1000, 1000, 220, 220}, true}, // hit box inside a bullet
       {{1000, 1000, 220, 220}, {1150, 1150, 130, 130}, false},
@@ -34,6 +37,12 @@ struct Bullets : GameFixture {
   void SetUp() override {
     start();
     newgame(0, form->character1);
+  }
+  // For whole ticks: no sheep and a boss on a long still leg, so only bullets draw.
+  void quiet() {
+    form->sheepchance = 0;
+    form->enemymovetick = 1000;
+    form->enemyxspeed = form->enemyyspeed = 0;
   }
   tk::Shape& slot(int k) { return *form->enemyshapes[k]; }
   // A live bullet standing still at left, top.
@@ -154,76 +163,159 @@ TEST_F(Bullets, EveryFreeSlotIsPlacedButOnlyOneReleased) {
   EXPECT_TRUE(f.enemydanmaku[3] != nullptr);
 }
 
-TEST_F(Bullets, LeavingTheFieldOnTheTopLeftCorner) {
-  Form1& f = *form;
-  f.bulletcount = 2;
-  live(1, 6255, 3000, "0");    // exactly on the edge: stays
-  live(2, 6255.5f, 3000, "0");  // past it: leaves
-  rnd.push({0.9});              // the new colour of slot 2
-  f.enemybullets();
-  EXPECT_TRUE(slot(1).Visible);
-  EXPECT_EQ(slot(1).Tag, "0");
-  EXPECT_FALSE(slot(2).Visible);
-  EXPECT_EQ(slot(2).Tag, "1");
-  EXPECT_EQ(slot(2).FillColor, 0x88FFu);
-  EXPECT_EQ(rnd.drawn, 1);
+// Both speeds are drawn again only while both are below 25 in size: 25 itself stands.
+TEST_F(Bullets, SpeedsDrawnAgainOnlyWhileBothAreBelow25) {
+  struct Case {
+    const char* what;
+    double rx, ry;  // x = 80 rx - 45, y = 70 ry - 12
+    bool again;
+  } cases[] = {
+      {"x -5, y 23", 0.5, 0.5, true},
+      {"x -25, y 23", 0.25, 0.5, false},
+      {"x -24.5, y 23", 20.5 / 80, 0.5, true},
+      {"x 25, y 23", 0.875, 0.5, false},
+      {"x -5, y 25", 0.5, 37.0 / 70, false},
+      {"x -5, y 24.5", 0.5, 36.5 / 70, true},
+      {"x -30, y 23", 15.0 / 80, 0.5, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Form1& f = *form;
+    f.bulletcount = 1;
+    slot(1).Visible = false;
+    rnd.draws.clear();
+    rnd.drawn = 0;
+    rnd.push({0.5, 0.5, c.rx, c.ry, 0, 0});  // the place, the pair, then -45, -12
+    f.enemybullets();
+    EXPECT_EQ(rnd.drawn, c.again ? 6 : 4);
+    EXPECT_EQ(f.enemydanmaku[1]->xspeed(), c.again ? -45 : double(float(80 * c.rx - 45)));
+    EXPECT_EQ(f.enemydanmaku[1]->yspeed(), c.again ? -12 : double(float(70 * c.ry - 12)));
+  }
 }
 
-TEST_F(Bullets, FireCadenceByRank) {
+// The test is on the top-left corner after the move, strict: on an edge the bullet stays.
+TEST_F(Bullets, LeavingTheFieldOnTheEdgeAndHalfATwipBeyond) {
+  struct Case {
+    const char* what;
+    float left, top, xs, ys;  // where the move of this tick puts it, and that move
+    bool leaves;
+  } cases[] = {
+      {"on the left edge", 0, 3000, -10, 0, false},
+      {"beyond the left edge", -0.5f, 3000, -10, 0, true},
+      {"on the top edge", 3000, 0, 0, -10, false},
+      {"beyond the top edge", 3000, -0.5f, 0, -10, true},
+      {"on the right edge", 6255, 3000, 10, 0, false},
+      {"beyond the right edge", 6255.5f, 3000, 10, 0, true},
+      {"on the bottom edge", 1000, 7200, 0, 10, false},
+      {"beyond the bottom edge", 1000, 7200.5f, 0, 10, true},
+  };
+  Form1& f = *form;
+  f.bulletcount = 8;
+  int k = 0;
+  for (const auto& c : cases) {
+    live(++k, c.left - c.xs, c.top - c.ys, "0");
+    slot(k).FillColor = 255;
+    f.enemydanmaku[k]->xspeed(c.xs);
+    f.enemydanmaku[k]->yspeed(c.ys);
+  }
+  rnd.push({0.9, 0.9, 0.9, 0.9});  // the new colours of the four that leave
+  f.enemybullets();
+  EXPECT_EQ(rnd.drawn, 4);
+  k = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const tk::Shape& s = slot(++k);
+    EXPECT_EQ(s.Visible, !c.leaves);
+    EXPECT_EQ(s.Tag, c.leaves ? "1" : "0");
+    EXPECT_EQ(s.FillColor, c.leaves ? 0x88FFu : 255u);
+  }
+}
+
+// The fire counter runs before the bullets: the tick that sets fireready releases a bullet.
+TEST_F(Bullets, OneReleaseEveryFireIntervalTicks) {
   for (int rank : {0, 3}) {
+    SCOPED_TRACE(rank);
     newgame(rank, form->character1);
-    form->fireready = false;
-    std::vector<int> ready;
+    quiet();
+    Form1& f = *form;
+    f.fireready = false;
+    rnd.fallback = 0.0;  // placed by the boss, flying off up and left
+    std::vector<int> releases;
     for (int tick = 1; tick <= 10; ++tick) {
-      form->firecounter();
-      if (form->fireready) ready.push_back(tick);
-      form->fireready = false;
+      std::vector<bool> before;
+      for (int k = 1; k <= f.bulletcount; ++k) before.push_back(slot(k).Visible);
+      f.Timer1_Timer();
+      for (int k = 1; k <= f.bulletcount; ++k)
+        if (!before[std::size_t(k - 1)] && slot(k).Visible) releases.push_back(tick);
     }
-    EXPECT_EQ(ready, rank == 0 ? std::vector<int>({5, 10}) : std::vector<int>({2, 4, 6, 8, 10})) << rank;
+    EXPECT_EQ(releases, rank == 0 ? std::vector<int>({5, 10}) : std::vector<int>({2, 4, 6, 8, 10}));
   }
 }
 
 TEST_F(Bullets, FullPoolHoldsTheReleaseUntilASlotIsFree) {
   Form1& f = *form;
+  quiet();
   fillAll();
   f.fireready = true;
-  f.enemybullets();
+  rnd.fallback = 0.0;
+  f.Timer1_Timer();
   EXPECT_TRUE(f.fireready);
-  EXPECT_EQ(rnd.drawn, 0);
+  for (int k = 1; k <= f.bulletcount; ++k) EXPECT_EQ(slot(k).Top, 100 + 10.0f * float(k)) << k;  // none placed
   // Slot 7 leaves during this tick; its placement has already passed, so it waits a tick.
   slot(7).Move(-10, 500);
-  rnd.fallback = 0.0;
-  f.enemybullets();
+  f.Timer1_Timer();
   EXPECT_FALSE(slot(7).Visible);
   EXPECT_TRUE(f.fireready);
-  f.enemybullets();
+  f.Timer1_Timer();
   EXPECT_TRUE(slot(7).Visible);
   EXPECT_FALSE(f.fireready);
 }
 
+// The stun ends at step 18 and a wave is released at step 6, both after the bullets' turn: the
+// tick after either releases the bullet that was held.
 TEST_F(Bullets, NoReleaseWhileStunnedOrFreezingThenOneRelease) {
   Form1& f = *form;
+  quiet();
   f.bulletcount = 2;
   f.fireready = true;
-  for (bool* block : {&f.enemystunned, &f.dulboattack}) {
-    *block = true;
-    f.enemybullets();
-    EXPECT_FALSE(slot(1).Visible);
-    EXPECT_TRUE(f.fireready);
-    EXPECT_EQ(rnd.drawn, 0);
-    *block = false;
-  }
   rnd.fallback = 0.0;
-  f.enemybullets();
+  f.enemystunned = true;
+  f.enemyhp = f.enemymaxhp;
+  f.Timer1_Timer();
+  EXPECT_FALSE(f.enemystunned);
+  EXPECT_FALSE(slot(1).Visible);
+  EXPECT_TRUE(f.fireready);
+  f.dulboattack = true;
+  f.dulbogauge = -1;
+  f.Timer1_Timer();
+  EXPECT_FALSE(f.dulboattack);
+  EXPECT_FALSE(slot(1).Visible);
+  EXPECT_TRUE(f.fireready);
+  f.Timer1_Timer();
   EXPECT_TRUE(slot(1).Visible);
   EXPECT_FALSE(slot(2).Visible);
+  EXPECT_FALSE(f.fireready);
+}
+
+// The bullets meet the player where the tick found it: the move comes after them.
+TEST_F(Bullets, ABulletHitsWhereThePlayerStoodAsTheTickBegan) {
+  Form1& f = *form;
+  quiet();
+  f.bulletcount = 1;
+  live(1, 2855, 5600, "0");  // the hit box's centre 10 twips inside the bullet's left edge
+  f.leftspeed = 40;
+  rnd.fallback = 0.0;
+  f.Timer1_Timer();
+  EXPECT_EQ(f.player.Left, 2760);
+  EXPECT_TRUE(f.hitpending);
+  EXPECT_FALSE(slot(1).Visible);
 }
 
 struct GrazeCase {
   const char* what;
+  float left, top;  // the bullet; the sprite spans 2640..3045 x 5280..6060, the hit box's centre is 2865, 5705
   const char* tag;
-  bool overHitBox;
-  bool pending;
+  bool pending, requested;
   std::int64_t bombs, progress;
   // expected
   std::int64_t graze, bombsAfter, progressAfter, nextAfter;
@@ -232,13 +324,19 @@ struct GrazeCase {
 
 TEST_F(Bullets, GrazeAndHit) {
   const GrazeCase cases[] = {
-      {"graze only", "1", false, false, 0, 0, 1, 0, 1, 20, false, false},
-      {"grazed before", "0", false, false, 0, 0, 0, 0, 0, 20, false, false},
-      {"grazed before, still hit", "0", true, false, 0, 0, 0, 0, 0, 20, false, true},
-      {"graze then hit", "1", true, false, 0, 0, 1, 0, 1, 20, false, true},
-      {"hit while the window is open", "1", true, true, 0, 0, 1, 0, 1, 20, false, true},
-      {"3 cards, bar one short", "1", false, false, 3, 19, 1, 4, 0, 21, false, false},
-      {"4 cards, bar one short", "1", false, false, 4, 19, 1, 4, 0, 21, true, false},
+      {"graze only", 2650, 5300, "1", false, false, 0, 0, 1, 0, 1, 20, false, false},
+      {"centre on the sprite's left edge", 2530, 5300, "1", false, false, 0, 0, 0, 0, 0, 20, false, false},
+      {"centre half a twip inside the sprite", 2530.5f, 5300, "1", false, false, 0, 0, 1, 0, 1, 20, false, false},
+      {"grazed before", 2650, 5300, "0", false, false, 0, 0, 0, 0, 0, 20, false, false},
+      {"grazed before, still hit", 2760, 5600, "0", false, false, 0, 0, 0, 0, 0, 20, false, true},
+      {"graze then hit", 2760, 5600, "1", false, false, 0, 0, 1, 0, 1, 20, false, true},
+      {"hit box centre on the bullet's left edge", 2865, 5600, "1", false, false, 0, 0, 1, 0, 1, 20, false, false},
+      {"hit box centre half a twip inside", 2864.5f, 5600, "1", false, false, 0, 0, 1, 0, 1, 20, false, true},
+      {"hit while the window is open", 2760, 5600, "1", true, false, 0, 0, 1, 0, 1, 20, false, true},
+      {"3 cards, bar two short", 2650, 5300, "1", false, false, 3, 18, 1, 3, 19, 20, false, false},
+      {"3 cards, bar one short", 2650, 5300, "1", false, false, 3, 19, 1, 4, 0, 21, false, false},
+      {"4 cards, bar one short", 2650, 5300, "1", false, false, 4, 19, 1, 4, 0, 21, true, false},
+      {"4 cards, bar one short, a request pending", 2650, 5300, "1", false, true, 4, 19, 1, 4, 20, 20, true, false},
   };
   for (const auto& c : cases) {
     for (Character* who : {&form->character1, &form->character2}) {
@@ -249,32 +347,47 @@ TEST_F(Bullets, GrazeAndHit) {
       f.graze = 0;
       f.bombs = c.bombs;
       f.bombprogress = c.progress;
-      f.bombrequest = false;
+      f.bombrequest = c.requested;
       f.hitpending = c.pending;
       f.hitcountdown = c.pending ? 3 : 0;
       f.player.Visible = false;
       f.playercover.Move(2640, 5280, 405, 780);
       f.player.Move(2800, 5640, 130, 130);
-      // The bullet's centre inside the sprite; over the hit box's centre or clear of it.
-      live(1, c.overHitBox ? 2760 : 2650, c.overHitBox ? 5600 : 5300, c.tag);
+      live(1, c.left, c.top, c.tag);
       f.enemybullets();
       EXPECT_EQ(f.graze, c.graze);
       EXPECT_EQ(f.showgraze.Caption, c.graze ? std::to_string(c.graze) : "0");
-      EXPECT_EQ(slot(1).Tag, "0");
+      EXPECT_EQ(slot(1).Tag, c.graze ? "0" : c.tag);
       EXPECT_EQ(f.bombs, c.bombsAfter);
       EXPECT_EQ(f.bombprogress, c.progressAfter);
       EXPECT_EQ(f.nextbomb, c.nextAfter);
       EXPECT_EQ(f.bombrequest, c.request);
       EXPECT_EQ(slot(1).Visible, !c.hit);
       EXPECT_EQ(f.hitpending, c.hit || c.pending);
+      EXPECT_EQ(f.hitcountdown, c.hit ? (who == &f.character1 ? 12 : 8) : c.pending ? 3 : 0);
+      EXPECT_EQ(f.player.Visible, c.hit);
       if (c.hit) {
-        EXPECT_EQ(f.hitcountdown, who == &f.character1 ? 12 : 8);
-        EXPECT_TRUE(f.player.Visible);
         EXPECT_EQ(f.player.FillColor, 255u);
       }
       f.showgraze.Caption = "0";
     }
   }
+}
+
+// The request a full bar makes with every card held is taken at step 19 of the same tick.
+TEST_F(Bullets, AFullBarWithFourCardsCastsInTheGrazesTick) {
+  Form1& f = *form;
+  quiet();
+  f.bulletcount = 1;
+  f.bombs = 4;
+  f.bombprogress = f.nextbomb - 1;
+  live(1, 2650, 5300);
+  rnd.fallback = 0.0;
+  f.Timer1_Timer();
+  EXPECT_EQ(f.graze, 1);
+  EXPECT_FALSE(f.bombrequest);
+  EXPECT_EQ(f.bombtime, 49);  // started, and run once
+  EXPECT_EQ(f.bombs, 4);
 }
 
 TEST_F(Bullets, GrazeRedrawsTheBar) {
