@@ -1,5 +1,6 @@
 // The spell cards: the growing circle and the big stars with their once-drawn velocities.
 #include "tests/game/fixture.h"
+#include "toolkit/keys.h"
 
 namespace {
 
@@ -8,83 +9,164 @@ struct Spells : GameFixture {
     start();
     newgame(0, form->character1);
     form->dulbo.Move(2520, 720, 765, 990);
-    form->enemyhp = form->enemymaxhp = 300;
-  }
-  void cardtick() {
-    form->startspell();
-    form->runspell();
+    rnd.fallback = 0.0;  // the ticks' own draws: bullets fly off up and left, the boss stands
   }
   tk::Shape& bullet(int k, float left, float top) {
     tk::Shape& s = *form->enemyshapes[k];
     s.Visible = true;
     s.Move(left, top, 220, 220);
+    if (!form->enemydanmaku[k]) form->enemydanmaku[k] = std::make_unique<danmaku>();
+    form->enemydanmaku[k]->xspeed(0);
+    form->enemydanmaku[k]->yspeed(0);
     return s;
+  }
+  // X with no card running: the next tick starts the card and runs its first tick.
+  void spell() {
+    loop->pressKey(tk::vk::X);
+    ASSERT_TRUE(form->bombrequest);
   }
 };
 
 TEST_F(Spells, TessalysCircleGrowsOverTheHitBoxAndCostsFifty) {
   Form1& f = *form;
   f.player.Move(2837.5f, 1150, 130, 130);  // hit-box centre on the boss's centre
-  f.bombrequest = true;
-  cardtick();
+  f.invincible = 1000;                     // touching the boss costs nothing here
+  spell();
+  loop->advance(10);
   EXPECT_FALSE(f.bombrequest);
   EXPECT_EQ(f.bombtime, 49);
   EXPECT_EQ(f.bomb.Width, 495);
   EXPECT_EQ(f.bomb.Height, 495);
   EXPECT_FLOAT_EQ(f.bomb.Left + f.bomb.Width / 2, 2902.5f + 7.5f);
   EXPECT_TRUE(f.bomb.Visible);
-  for (int t = 2; t <= 50; ++t) cardtick();
+  EXPECT_EQ(f.enemyhp, 299);
+  loop->advance(10 * 48);
+  // The card's last tick but one: still shown, and no X yet.
+  EXPECT_EQ(f.bombtime, 1);
+  EXPECT_TRUE(f.bomb.Visible);
+  EXPECT_EQ(f.enemyhp, 251);
+  loop->pressKey(tk::vk::X);
+  EXPECT_FALSE(f.bombrequest);
+  // The last tick hides the circle and still costs the boss its point.
+  loop->advance(10);
   EXPECT_EQ(f.bombtime, 0);
   EXPECT_EQ(f.bomb.Width, 12255);
   EXPECT_FALSE(f.bomb.Visible);
   EXPECT_EQ(f.enemyhp, 250);
-  cardtick();  // over: nothing more
+  loop->advance(10);  // over: nothing more
   EXPECT_EQ(f.enemyhp, 250);
   EXPECT_EQ(f.bomb.Width, 12255);
+  spell();  // accepted again
 }
 
+// The circle is placed on the hit box of its tick, after the tick's movement; it costs a
+// stunned boss nothing (the stun refills it a point a tick) and hides the bullets it covers.
 TEST_F(Spells, CircleFollowsTheHitBoxAndClearsBulletsEvenOnAStunnedBoss) {
   Form1& f = *form;
+  f.enemyhp = 200;
   f.enemystunned = true;
-  f.bulletcount = 3;
+  f.bulletcount = 2;
   f.player.Move(1000.5f, 6000, 130, 130);
-  bullet(1, 950, 5950);  // centre 1060, 6060 within the first circle
-  bullet(2, 3000, 3000).Visible = false;  // hidden or not, a covered bullet is hidden
-  bullet(3, 5000, 500);                  // far away
-  f.bombrequest = true;
-  cardtick();
-  EXPECT_EQ(f.bomb.Left, float(1065.5 - 240));
+  bullet(1, 1150, 5750);  // centre 1260, 5860 within the first circle, clear of the hit box
+  bullet(2, 5000, 500);   // far away
+  loop->pressKey(tk::vk::Right);  // 40 a tick
+  spell();
+  loop->advance(10);
+  EXPECT_EQ(f.player.Left, 1040.5f);
+  EXPECT_EQ(f.bomb.Left, float(1105.5 + 7.5 - 247.5));
+  EXPECT_EQ(f.bomb.Top, float(6065 + 7.5 - 247.5));
   EXPECT_FALSE(f.enemyshapes[1]->Visible);
-  EXPECT_TRUE(f.enemyshapes[3]->Visible);
-  f.player.Move(2000, 6000, 130, 130);
-  cardtick();
-  EXPECT_EQ(f.bomb.Left, float(2065 - 360));
+  EXPECT_TRUE(f.enemyshapes[2]->Visible);
+  loop->advance(10);
+  EXPECT_EQ(f.bomb.Left, float(1145.5 + 7.5 - 367.5));
   EXPECT_EQ(f.bomb.Width, 735);
-  for (int t = 3; t <= 50; ++t) cardtick();
-  EXPECT_EQ(f.enemyhp, 300);
+  loop->advance(10 * 48);
+  EXPECT_FALSE(f.enemyshapes[2]->Visible);  // the grown circle reached it
+  EXPECT_EQ(f.enemyhp, 250);
+  EXPECT_TRUE(f.enemystunned);
 }
 
 TEST_F(Spells, VorlanesCardLaunchesNineteenStarsEveryTenTicks) {
   Form1& f = *form;
-  f.nowcharacter = &f.character2;
-  rnd.fallback = 0.37;  // red; y step -89, x step 26 at the first launch
-  f.bombrequest = true;
+  newgame(0, f.character2);
+  spell();
   std::vector<std::pair<int, int>> launches;  // tick, star
+  std::array<bool, 21> seen{};
   for (int t = 1; t <= 200; ++t) {
-    cardtick();
+    loop->advance(10);
     for (int k = 0; k <= 20; ++k)
-      if (f.bigstar[k].Visible && std::find_if(launches.begin(), launches.end(), [&](auto& l) { return l.second == k; }) == launches.end())
+      if (f.bigstar[k].Visible && !seen[std::size_t(k)]) {
+        seen[std::size_t(k)] = true;
         launches.emplace_back(t, k);
+        // Launched in step 20, after the stars' motion: at its launch place until the next tick.
+        EXPECT_EQ(f.bigstar[k].Left, float(f.player.Left + f.player.Width / 2)) << k;
+        EXPECT_EQ(f.bigstar[k].Top, f.player.Top - 750) << k;
+        EXPECT_EQ(f.bigstar[k].Width, 720) << k;
+      }
+    if (t == 190) {  // the card's last tick is still to come
+      EXPECT_EQ(f.bombtime, 1);
+      loop->pressKey(tk::vk::X);
+      EXPECT_FALSE(f.bombrequest);
+    }
+    if (t == 191) {
+      EXPECT_EQ(f.bombtime, 0);
+    }
   }
   ASSERT_EQ(launches.size(), 19u);
   for (int n = 0; n < 19; ++n) EXPECT_EQ(launches[n], std::make_pair(1 + 10 * n, 19 - n));
-  EXPECT_EQ(f.bombtime, 0);
-  EXPECT_EQ(f.bigstaryspeed[7], -89);
-  EXPECT_EQ(f.bigstarxspeed[7], 26);
-  EXPECT_EQ(f.bigstar[7].picture(), f.bigstarpics[2]);
-  EXPECT_EQ(f.bigstar[7].Left, float(f.player.Left + f.player.Width / 2));
-  EXPECT_EQ(f.bigstar[7].Top, f.player.Top - 750);
-  EXPECT_EQ(f.bigstar[7].Width, 720);
+  EXPECT_EQ(f.bigstaryspeed[7], -40);
+  EXPECT_EQ(f.bigstarxspeed[7], 100);
+  EXPECT_EQ(f.bigstar[7].picture(), f.bigstarpics[1]);
+  spell();  // accepted again
+}
+
+// A star leaves when its moved corner lies past an edge; on the edge it flies on.
+TEST_F(Spells, StarsOnTheFieldEdgesAndHalfATwipPast) {
+  Form1& f = *form;
+  const auto cases = edgesteps();
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    const EdgeStep& c = cases[k];
+    f.bigstar[k + 1].Visible = true;
+    f.bigstar[k + 1].Move(c.left, c.top, 720, 720);
+    f.bigstarxspeed[k + 1] = c.xs;
+    f.bigstaryspeed[k + 1] = c.ys;
+  }
+  loop->advance(10);
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    const EdgeStep& c = cases[k];
+    SCOPED_TRACE(c.what());
+    EXPECT_EQ(f.bigstar[k + 1].Visible, c.stays);
+    EXPECT_EQ(f.bigstar[k + 1].Left, float(c.left + c.xs));
+  }
+  EXPECT_EQ(f.enemyhp, 300);
+}
+
+// The stars strike before the knock-out of their tick, the circle after it: a star's last
+// points knock the boss out in the same tick, the circle's on the next one.
+TEST_F(Spells, KnockOutByAStarAtOnceByTheCircleATickLater) {
+  Form1& f = *form;
+  f.enemyhp = 20;
+  f.bigstar[3].Visible = true;
+  f.bigstar[3].Move(2500, 900, 720, 720);
+  f.bigstarxspeed[3] = 0;
+  f.bigstaryspeed[3] = -40;
+  loop->advance(10);
+  EXPECT_FALSE(f.bigstar[3].Visible);
+  EXPECT_TRUE(f.enemystunned);
+  EXPECT_EQ(f.knockouts, 1);
+
+  newgame(0, f.character1);
+  f.dulbo.Move(2520, 720, 765, 990);
+  f.enemyhp = 1;
+  f.player.Move(2837.5f, 1150, 130, 130);
+  f.invincible = 1000;
+  spell();
+  loop->advance(10);
+  EXPECT_EQ(f.enemyhp, 0);
+  EXPECT_FALSE(f.enemystunned);
+  loop->advance(10);
+  EXPECT_TRUE(f.enemystunned);
+  EXPECT_EQ(f.knockouts, 1);
 }
 
 TEST_F(Spells, AStarSlotFliesAgainAsAtItsFirstLaunch) {
