@@ -145,25 +145,28 @@ TEST_F(Death, ASecondHitRestartsTheWindow) {
   EXPECT_EQ(f.lives, 2);
 }
 
-// Touching the boss costs a life in its tick, shown on the icons at once; no touch costs
-// another until the tick on which the count reaches 0: 60 (50) ticks on.
+// A death costs a life in its tick, shown on the icons at once; then no touch of the boss
+// costs another until the tick on which the count reaches 0, 60 (50) ticks on, whether the
+// death came from a touch (step 14) or from the window running out (step 23).
 TEST_F(Death, InvincibleFromTheDeathUntilTheCountRunsOut) {
-  for (bool second : {false, true}) {
-    Form1& f = *form;
-    newgame(0, second ? f.character2 : f.character1);
-    SCOPED_TRACE(f.nowcharacter->name());
-    std::vector<int> deaths;
-    for (int t = 1; t <= 70; ++t) {
-      hitBoxOnTheBoss();
-      const std::int64_t lives = f.lives;
-      loop->advance(10);
-      if (f.lives == lives) continue;
-      deaths.push_back(t);
-      iconsShow(f.lives, f.bombs);
+  for (bool window : {false, true})
+    for (bool second : {false, true}) {
+      Form1& f = *form;
+      newgame(0, second ? f.character2 : f.character1);
+      SCOPED_TRACE(f.nowcharacter->name() + (window ? " window" : " touch"));
+      if (window) bulletOnTheHitBox();
+      std::vector<int> deaths;
+      for (int t = 1; t <= 80; ++t) {
+        if (!window || !deaths.empty()) hitBoxOnTheBoss();
+        const std::int64_t lives = f.lives;
+        loop->advance(10);
+        if (f.lives == lives) continue;
+        deaths.push_back(t);
+        iconsShow(f.lives, f.bombs);
+      }
+      const int first = window ? (second ? 8 : 12) : 1;
+      EXPECT_EQ(deaths, (std::vector<int>{first, first + (second ? 50 : 60)}));
     }
-    EXPECT_EQ(deaths, (std::vector<int>{1, second ? 51 : 61}));
-    EXPECT_EQ(f.lives, 1);
-  }
 }
 
 // The boss contact calls die at once; the window's own end then finds the player invincible.
