@@ -177,32 +177,39 @@ TEST_F(Shots, HitsInOneTickAddUpBelowZero) {
 TEST_F(Shots, FieldEdgesOnTheBoundAndHalfATwipPast) {
   Form1& f = *form;
   const auto cases = edgesteps();
+  const int first = 64 - int(cases.size()) + 1;  // the pool's last slots, the 64th included
   for (std::size_t k = 0; k < cases.size(); ++k) {
     const EdgeStep& c = cases[k];
-    focused(int(k) + 1, c.left, c.top, c.xs, c.ys);
+    focused(first + int(k), c.left, c.top, c.xs, c.ys);
   }
   loop->advance(10);
   for (std::size_t k = 0; k < cases.size(); ++k) {
     const EdgeStep& c = cases[k];
     SCOPED_TRACE(c.what());
-    EXPECT_EQ(slot(int(k) + 1).Visible, c.stays);
-    EXPECT_EQ(slot(int(k) + 1).Left, float(c.left + c.xs));
-    EXPECT_EQ(motion(int(k) + 1).xspeed(), c.stays ? c.xs : 0);  // a slot that left flies straight next time
+    const int n = first + int(k);
+    EXPECT_EQ(slot(n).Visible, c.stays);
+    EXPECT_EQ(slot(n).Left, float(c.left + c.xs));
+    EXPECT_EQ(motion(n).xspeed(), c.stays ? c.xs : 0);  // a slot that left flies straight next time
   }
   EXPECT_EQ(f.enemyhp, 300);
 
-  // The second character's shots leave by the same bounds.
+  // The second character's shots leave by the same bounds; the last star and the last grass
+  // fly too.
   newgame(0, f.character2);
-  for (float top : {100.0f, 99.5f}) {
-    tk::Image& g = f.grass[top == 100 ? 1 : 2];
-    g.Visible = true;
-    g.Move(1000, top, 120, 160);
-    g.Tag = "-100";
-  }
+  auto fly = [](tk::Image& shot, float top, const char* step) {
+    shot.Visible = true;
+    shot.Move(1000, top);
+    shot.Tag = step;
+  };
+  fly(f.star[20], 80, "-80");
+  fly(f.grass[30], 100, "-100");
+  fly(f.grass[1], 99.5f, "-100");
   loop->advance(10);
-  EXPECT_TRUE(f.grass[1].Visible);
-  EXPECT_EQ(f.grass[1].Top, 0);
-  EXPECT_FALSE(f.grass[2].Visible);
+  EXPECT_TRUE(f.star[20].Visible);
+  EXPECT_EQ(f.star[20].Top, 0);
+  EXPECT_TRUE(f.grass[30].Visible);
+  EXPECT_EQ(f.grass[30].Top, 0);
+  EXPECT_FALSE(f.grass[1].Visible);
 }
 
 TEST_F(Shots, LeavingTheFieldResetsTheSlotAndTheBossTestStillRuns) {

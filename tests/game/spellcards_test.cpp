@@ -69,6 +69,7 @@ TEST_F(Spells, CircleFollowsTheHitBoxAndClearsBulletsEvenOnAStunnedBoss) {
   f.player.Move(1000.5f, 6000, 130, 130);
   bullet(1, 1150, 5750);  // centre 1260, 5860 within the first circle, clear of the hit box
   bullet(2, 5000, 500);   // far away
+  bullet(3, 5000, 500);   // past the rank's slots: never cleared
   loop->pressKey(tk::vk::Right);  // 40 a tick
   spell();
   loop->advance(10);
@@ -82,6 +83,7 @@ TEST_F(Spells, CircleFollowsTheHitBoxAndClearsBulletsEvenOnAStunnedBoss) {
   EXPECT_EQ(f.bomb.Width, 735);
   loop->advance(10 * 48);
   EXPECT_FALSE(f.enemyshapes[2]->Visible);  // the grown circle reached it
+  EXPECT_TRUE(f.enemyshapes[3]->Visible);
   EXPECT_EQ(f.enemyhp, 250);
   EXPECT_TRUE(f.enemystunned);
 }
@@ -124,19 +126,21 @@ TEST_F(Spells, VorlanesCardLaunchesNineteenStarsEveryTenTicks) {
 TEST_F(Spells, StarsOnTheFieldEdgesAndHalfATwipPast) {
   Form1& f = *form;
   const auto cases = edgesteps();
+  const std::size_t first = 20 - cases.size() + 1;  // the last stars, the 20th included
   for (std::size_t k = 0; k < cases.size(); ++k) {
     const EdgeStep& c = cases[k];
-    f.bigstar[k + 1].Visible = true;
-    f.bigstar[k + 1].Move(c.left, c.top, 720, 720);
-    f.bigstarxspeed[k + 1] = c.xs;
-    f.bigstaryspeed[k + 1] = c.ys;
+    tk::Image& s = f.bigstar[first + k];
+    s.Visible = true;
+    s.Move(c.left, c.top, 720, 720);
+    f.bigstarxspeed[first + k] = c.xs;
+    f.bigstaryspeed[first + k] = c.ys;
   }
   loop->advance(10);
   for (std::size_t k = 0; k < cases.size(); ++k) {
     const EdgeStep& c = cases[k];
     SCOPED_TRACE(c.what());
-    EXPECT_EQ(f.bigstar[k + 1].Visible, c.stays);
-    EXPECT_EQ(f.bigstar[k + 1].Left, float(c.left + c.xs));
+    EXPECT_EQ(f.bigstar[first + k].Visible, c.stays);
+    EXPECT_EQ(f.bigstar[first + k].Left, float(c.left + c.xs));
   }
   EXPECT_EQ(f.enemyhp, 300);
 }
@@ -193,6 +197,8 @@ TEST_F(Spells, AStarSlotFliesAgainAsAtItsFirstLaunch) {
   EXPECT_EQ(f.bigstar[5].Top, 5750 - 79);
 }
 
+// Bullets 1..bulletcount whose centre lies strictly inside a star are hidden: not one on
+// the star's edge, not one past the rank's slots.
 TEST_F(Spells, StarsStrikeTheBossAndClearBullets) {
   struct Case {
     const char* what;
@@ -205,21 +211,22 @@ TEST_F(Spells, StarsStrikeTheBossAndClearBullets) {
     Form1& f = *form;
     f.enemyhp = 300;
     f.enemystunned = c.stunned;
-    f.bulletcount = 2;
+    f.bulletcount = 6;
     for (int k : {3, 4}) {  // two stars reaching the boss's centre this tick
       f.bigstar[k].Visible = true;
       f.bigstar[k].Move(2500, 900, 720, 720);
       f.bigstaryspeed[k] = -40;
       f.bigstarxspeed[k] = 10.5;
     }
-    bullet(1, 2700, 1100);  // centre 2810, 1210 under the stars
-    bullet(2, 200, 200);
+    // The stars then span 2510.5..3230.5 by 860..1580; the bullets by their centres.
+    const float centres[][2] = {{300, 300},    {2510.5f, 1210}, {3230.5f, 1210}, {2870, 860},
+                                {2870, 1580},  {2870, 1210},    {2870, 1210}};
+    for (int k = 1; k <= 7; ++k) bullet(k, centres[k - 1][0] - 110, centres[k - 1][1] - 110);
     f.bigstars();
     EXPECT_EQ(f.enemyhp, c.hp);
     EXPECT_EQ(f.bigstar[3].Visible, c.starsVisible);
     EXPECT_EQ(f.bigstar[3].Left, 2510.5f);
-    EXPECT_FALSE(f.enemyshapes[1]->Visible);
-    EXPECT_TRUE(f.enemyshapes[2]->Visible);
+    for (int k = 1; k <= 7; ++k) EXPECT_EQ(f.enemyshapes[k]->Visible, k != 6) << "bullet " << k;
     for (int k : {3, 4}) f.bigstar[k].Visible = false;
   }
 }
