@@ -169,6 +169,22 @@ TEST_F(Death, InvincibleFromTheDeathUntilTheCountRunsOut) {
     }
 }
 
+// The touch is tested where the tick's movement has taken the hit box: stepping in costs a
+// life in that tick, stepping out of the boss costs none.
+TEST_F(Death, TheTouchIsTestedAfterTheTicksMove) {
+  for (bool in : {true, false}) {
+    SCOPED_TRACE(in ? "stepping in" : "stepping out");
+    Form1& f = *form;
+    newgame(0, f.character1);
+    // The hit box's centre 20 twips below the boss (bottom edge 1710), or 20 inside it.
+    f.player.Move(2837.5f, in ? 1730 - 65 : 1690 - 65);
+    loop->pressKey(in ? tk::vk::Up : tk::vk::Down);  // 40 a tick
+    loop->advance(10);
+    EXPECT_EQ(f.lives, in ? 2 : 3);
+    loop->releaseKey(in ? tk::vk::Up : tk::vk::Down);
+  }
+}
+
 // The boss contact calls die at once; the window's own end then finds the player invincible.
 TEST_F(Death, TouchingTheBossWhileTheWindowIsOpenCostsOneLife) {
   Form1& f = *form;

@@ -231,6 +231,21 @@ TEST_F(Spells, StarsStrikeTheBossAndClearBullets) {
   }
 }
 
+// The stars move after the bullets: a bullet that steps under a star in this tick is cleared
+// in it.
+TEST_F(Spells, AStarClearsABulletWhereItsStepHasTakenIt) {
+  Form1& f = *form;
+  f.bigstar[1].Visible = true;
+  f.bigstar[1].Move(1000, 3000, 720, 720);  // 2960..3680 high after its step
+  f.bigstarxspeed[1] = 0;
+  f.bigstaryspeed[1] = -40;
+  bullet(1, 1250, 2740);  // centre 2850, above the star until its step of 200 down
+  f.enemydanmaku[1]->yspeed(200);
+  loop->advance(10);
+  EXPECT_EQ(f.enemyshapes[1]->Top, 2940);
+  EXPECT_FALSE(f.enemyshapes[1]->Visible);
+}
+
 TEST_F(Spells, AStarLaunchedNearTheTopIsHiddenAfterItsFirstMoveButStillClears) {
   Form1& f = *form;
   f.bulletcount = 1;
