@@ -62,9 +62,8 @@ TEST_F(Player, TheSpriteStopsOnABoundOrOneStepPastIt) {
         if (arrow == Down) f.playercover.Move(3000, 7200 - 780 - g);
         if (arrow == Up) f.playercover.Move(3000, g);
       };
-      place(gap);
-      const float after = gap > 0 ? gap - 55 : gap;
-      place(after);
+      // Where it stands after the first tick and on: one step on while short of the bound.
+      place(gap > 0 ? gap - 55 : gap);
       const float wantLeft = f.playercover.Left, wantTop = f.playercover.Top;
       place(gap);
       for (int tick = 0; tick < 3; ++tick) {
