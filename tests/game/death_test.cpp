@@ -18,13 +18,28 @@ struct Death : GameFixture {
     b.Move(f.player.Left + f.player.Width / 2 - 110, f.player.Top + f.player.Height / 2 - 110, 220, 220);
     f.enemydanmaku[1] = std::make_unique<danmaku>();
   }
-  // Ticks until the window closes, the first tick counted 1.
+  // The hit box on the boss's centre: the next tick's contact test finds it.
+  void hitBoxOnTheBoss() {
+    Form1& f = *form;
+    f.player.Move(f.dulbo.Left + f.dulbo.Width / 2 - f.player.Width / 2,
+                  f.dulbo.Top + f.dulbo.Height / 2 - f.player.Height / 2);
+  }
+  // Ticks until the window closes, the first tick counted 1; no life is lost before it.
   int ticksUntilClosed() {
+    const std::int64_t lives = form->lives;
     for (int t = 1; t <= 100; ++t) {
       loop->advance(10);
       if (!form->hitpending) return t;
+      EXPECT_EQ(form->lives, lives) << "tick " << t;
     }
     return -1;
+  }
+  // The icons after a tick: one per life and one per card.
+  void iconsShow(std::int64_t lives, std::int64_t cards) {
+    for (std::size_t k = 0; k < 5; ++k) {
+      EXPECT_EQ(form->i_life[k].Visible, std::int64_t(k) < lives) << "life icon " << k;
+      EXPECT_EQ(form->i_bomb[k].Visible, std::int64_t(k) < cards) << "card icon " << k;
+    }
   }
 };
 
@@ -94,6 +109,7 @@ TEST_F(Death, TheWindowRunsOutAndCostsALife) {
     EXPECT_EQ(ticksUntilClosed(), second ? 7 : 11);
     EXPECT_EQ(f.lives, 2);
     EXPECT_EQ(f.bombs, 4);
+    iconsShow(2, 4);  // in the tick of the death
     EXPECT_TRUE(f.player.Visible);  // now white, until the next key event
     EXPECT_EQ(f.player.FillColor, 0xFFFFFFu);
     // Invincible for 60 (50) ticks, counting from the tick of the death.
@@ -129,15 +145,57 @@ TEST_F(Death, ASecondHitRestartsTheWindow) {
   EXPECT_EQ(f.lives, 2);
 }
 
+// A death costs a life in its tick, shown on the icons at once; then no touch of the boss
+// costs another until the tick on which the count reaches 0, 60 (50) ticks on, whether the
+// death came from a touch (step 14) or from the window running out (step 23).
+TEST_F(Death, InvincibleFromTheDeathUntilTheCountRunsOut) {
+  for (bool window : {false, true})
+    for (bool second : {false, true}) {
+      Form1& f = *form;
+      newgame(0, second ? f.character2 : f.character1);
+      SCOPED_TRACE(f.nowcharacter->name() + (window ? " window" : " touch"));
+      if (window) bulletOnTheHitBox();
+      std::vector<int> deaths;
+      for (int t = 1; t <= 80; ++t) {
+        if (!window || !deaths.empty()) hitBoxOnTheBoss();
+        const std::int64_t lives = f.lives;
+        loop->advance(10);
+        if (f.lives == lives) continue;
+        deaths.push_back(t);
+        iconsShow(f.lives, f.bombs);
+      }
+      const int first = window ? (second ? 8 : 12) : 1;
+      EXPECT_EQ(deaths, (std::vector<int>{first, first + (second ? 50 : 60)}));
+    }
+}
+
+// The touch is tested where the tick's movement has taken the hit box: stepping in costs a
+// life in that tick, stepping out of the boss costs none.
+TEST_F(Death, TheTouchIsTestedAfterTheTicksMove) {
+  for (bool in : {true, false}) {
+    SCOPED_TRACE(in ? "stepping in" : "stepping out");
+    Form1& f = *form;
+    newgame(0, f.character1);
+    // The hit box's centre 20 twips below the boss (bottom edge 1710), or 20 inside it.
+    f.player.Move(2837.5f, in ? 1730 - 65 : 1690 - 65);
+    loop->pressKey(in ? tk::vk::Up : tk::vk::Down);  // 40 a tick
+    loop->advance(10);
+    EXPECT_EQ(f.lives, in ? 2 : 3);
+    loop->releaseKey(in ? tk::vk::Up : tk::vk::Down);
+  }
+}
+
 // The boss contact calls die at once; the window's own end then finds the player invincible.
 TEST_F(Death, TouchingTheBossWhileTheWindowIsOpenCostsOneLife) {
   Form1& f = *form;
   newgame(0, f.character1);
   bulletOnTheHitBox();
   loop->advance(10 * 3);
-  f.die();  // step 14's contact
+  hitBoxOnTheBoss();
+  loop->advance(10);
   EXPECT_EQ(f.lives, 2);
-  ticksUntilClosed();
+  EXPECT_TRUE(f.hitpending);
+  EXPECT_EQ(ticksUntilClosed(), 8);
   EXPECT_EQ(f.lives, 2);
 }
 

@@ -74,3 +74,21 @@ struct Game {
 };
 
 struct GameFixture : ::testing::Test, Game {};
+
+// One tick's step onto each field edge, and from half a twip further out half a twip past it:
+// the corner tests of the player's shots and of the big stars.
+struct EdgeStep {
+  const char* edge;
+  float left, top;  // the corner before the step
+  double xs, ys;
+  bool stays;
+  std::string what() const { return std::string(edge) + (stays ? " on the bound" : " past it"); }
+};
+inline std::vector<EdgeStep> edgesteps() {
+  return {
+      {"left", 180, 3000, -180, 0, true},   {"left", 179.5f, 3000, -180, 0, false},
+      {"right", 6075, 3000, 180, 0, true},  {"right", 6075.5f, 3000, 180, 0, false},
+      {"top", 1000, 180, 0, -180, true},    {"top", 1000, 179.5f, 0, -180, false},
+      {"bottom", 4000, 7020, 0, 180, true}, {"bottom", 4000, 7020.5f, 0, 180, false},
+  };
+}

@@ -52,6 +52,33 @@ TEST_F(NewGame, FirstGameOnHardWithTheSecondCharacter) {
   EXPECT_EQ(ready, (std::vector<std::int64_t>{3, 6, 9}));
 }
 
+TEST_F(NewGame, TheRanksValuesAndWord) {
+  struct Case {
+    int rank;
+    std::int64_t bullets, interval, hp, nextbomb;
+    double sheep;
+    const char* word;
+  } cases[] = {
+      {0, 30, 5, 300, 20, 0.007, "Easy"},
+      {1, 40, 4, 330, 21, 0.008, "Normal"},
+      {2, 50, 3, 360, 22, 0.009, "Hard"},
+      {3, 60, 2, 390, 23, 0.010, "Lunatic"},
+  };
+  Form1& f = *form;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.word);
+    newgame(c.rank, f.character1);
+    EXPECT_EQ(f.bulletcount, c.bullets);
+    EXPECT_EQ(f.fireinterval, c.interval);
+    EXPECT_EQ(f.enemyhp, c.hp);
+    EXPECT_EQ(f.enemymaxhp, c.hp);
+    EXPECT_EQ(f.nextbomb, c.nextbomb);
+    EXPECT_DOUBLE_EQ(f.sheepchance, c.sheep);
+    EXPECT_EQ(f.showdifficult.Caption, c.word);
+    EXPECT_EQ(f.showdifficult.ForeColor, f.Rank_showdiff[std::size_t(c.rank)].ForeColor);
+  }
+}
+
 TEST_F(NewGame, RearmsEveryBulletInFrontOfTheShots) {
   Form1& f = *form;
   newgame(0, f.character1);

@@ -44,36 +44,36 @@ TEST_F(Player, OneTickOfMovement) {
   }
 }
 
-// The edge test comes before the move: one step past the bound, then the tick's own release
-// stops it there, even while the key repeats.
-TEST_F(Player, TheSpritePassesABoundByOneStepAndStays) {
-  struct Case {
-    int arrow;
-    float left, top;  // the sprite, 405 x 780, one step short of the bound
-    float dx, dy;
-  } cases[] = {
-      {Right, 6255 - 405 - 10, 3000, 55, 0},
-      {Left, 10, 3000, -55, 0},
-      {Down, 3000, 7200 - 780 - 10, 0, 55},
-      {Up, 3000, 10, 0, -55},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.arrow);
-    Form1& f = *form;
-    newgame(0, f.character2);
-    f.playercover.Move(c.left, c.top);
-    loop->pressKey(c.arrow);
-    loop->advance(10);
-    EXPECT_EQ(f.playercover.Left, c.left + c.dx);
-    EXPECT_EQ(f.playercover.Top, c.top + c.dy);
-    for (int tick = 0; tick < 3; ++tick) {
-      loop->pressKey(c.arrow);  // the key repeats
-      loop->advance(10);
-      EXPECT_EQ(f.playercover.Left, c.left + c.dx);
-      EXPECT_EQ(f.playercover.Top, c.top + c.dy);
+// The edge test comes before the move: a sprite short of a bound steps up to it or past it by
+// one step, a sprite on or past a bound is stopped there by the tick's own release, even while
+// the key repeats. Half a twip short of a bound still moves.
+TEST_F(Player, TheSpriteStopsOnABoundOrOneStepPastIt) {
+  const int arrows[] = {Right, Left, Down, Up};
+  const float gaps[] = {55, 10, 0.5f, 0, -20};  // twips from the sprite's side to the bound
+  for (int arrow : arrows)
+    for (float gap : gaps) {
+      SCOPED_TRACE(std::to_string(arrow) + " gap " + std::to_string(gap));
+      Form1& f = *form;
+      newgame(0, f.character2);  // 55 a tick
+      // The sprite, 405 x 780, `gap` inside the bound its arrow heads for.
+      auto place = [&](float g) {
+        if (arrow == Right) f.playercover.Move(6255 - 405 - g, 3000);
+        if (arrow == Left) f.playercover.Move(g, 3000);
+        if (arrow == Down) f.playercover.Move(3000, 7200 - 780 - g);
+        if (arrow == Up) f.playercover.Move(3000, g);
+      };
+      // Where it stands after the first tick and on: one step on while short of the bound.
+      place(gap > 0 ? gap - 55 : gap);
+      const float wantLeft = f.playercover.Left, wantTop = f.playercover.Top;
+      place(gap);
+      for (int tick = 0; tick < 3; ++tick) {
+        loop->pressKey(arrow);  // the key repeats
+        loop->advance(10);
+        EXPECT_EQ(f.playercover.Left, wantLeft) << "tick " << tick;
+        EXPECT_EQ(f.playercover.Top, wantTop) << "tick " << tick;
+      }
+      loop->releaseKey(arrow);
     }
-    loop->releaseKey(c.arrow);
-  }
 }
 
 TEST_F(Player, BeyondTheLeftBoundItStillMovesRight) {

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "tests/game/fixture.h"
+#include "toolkit/keys.h"
 
 namespace {
 
@@ -12,6 +13,7 @@ struct Shots : GameFixture {
     form->playcharacter = 1;
     form->dulbo.Move(2520, 720, 765, 990);
     form->enemyhp = 300;
+    rnd.fallback = 0.0;  // the ticks' own draws: bullets fly off up and left, the boss stands
   }
   tk::Shape& slot(int k) { return *form->playershapes[k]; }
   danmaku& motion(int k) {
@@ -171,14 +173,49 @@ TEST_F(Shots, HitsInOneTickAddUpBelowZero) {
   EXPECT_EQ(form->enemyhp, 3 - 2 - 2 - 1);
 }
 
+// A shot leaves when its moved corner lies past an edge; on the edge it stays.
+TEST_F(Shots, FieldEdgesOnTheBoundAndHalfATwipPast) {
+  Form1& f = *form;
+  const auto cases = edgesteps();
+  const int first = 64 - int(cases.size()) + 1;  // the pool's last slots, the 64th included
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    const EdgeStep& c = cases[k];
+    focused(first + int(k), c.left, c.top, c.xs, c.ys);
+  }
+  loop->advance(10);
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    const EdgeStep& c = cases[k];
+    SCOPED_TRACE(c.what());
+    const int n = first + int(k);
+    EXPECT_EQ(slot(n).Visible, c.stays);
+    EXPECT_EQ(slot(n).Left, float(c.left + c.xs));
+    EXPECT_EQ(motion(n).xspeed(), c.stays ? c.xs : 0);  // a slot that left flies straight next time
+  }
+  EXPECT_EQ(f.enemyhp, 300);
+
+  // The second character's shots leave by the same bounds; the last star and the last grass
+  // fly too.
+  newgame(0, f.character2);
+  auto fly = [](tk::Image& shot, float top, const char* step) {
+    shot.Visible = true;
+    shot.Move(1000, top);
+    shot.Tag = step;
+  };
+  fly(f.star[20], 80, "-80");
+  fly(f.grass[30], 100, "-100");
+  fly(f.grass[1], 99.5f, "-100");
+  loop->advance(10);
+  EXPECT_TRUE(f.star[20].Visible);
+  EXPECT_EQ(f.star[20].Top, 0);
+  EXPECT_TRUE(f.grass[30].Visible);
+  EXPECT_EQ(f.grass[30].Top, 0);
+  EXPECT_FALSE(f.grass[1].Visible);
+}
+
 TEST_F(Shots, LeavingTheFieldResetsTheSlotAndTheBossTestStillRuns) {
   Form1& f = *form;
-  focused(1, 6255, 3180, 0, -180);     // corner exactly on the right edge: stays
-  focused(2, 6255.5f, 3180, 0, -180);  // past it: leaves
-  homing(3, 3000, 7300);               // still below the field after its step up
+  homing(3, 3000, 7300);  // still below the field after its step up
   f.playershots();
-  EXPECT_TRUE(slot(1).Visible);
-  EXPECT_FALSE(slot(2).Visible);
   EXPECT_FALSE(slot(3).Visible);
   EXPECT_EQ(slot(3).FillColor, 255u);
   EXPECT_EQ(slot(3).Style, tk::Shape::Rectangle);
@@ -193,6 +230,19 @@ TEST_F(Shots, LeavingTheFieldResetsTheSlotAndTheBossTestStillRuns) {
   EXPECT_LT(slot(4).Top, 0);
   EXPECT_FALSE(slot(4).Visible);
   EXPECT_EQ(f.enemyhp, 298);
+}
+
+// The boss test is made where the tick's step has taken the shot: one that steps in is hit,
+// one that steps out is not (the boss's bottom edge is at 1710).
+TEST_F(Shots, AShotStrikesTheBossWhereItsStepTakesIt) {
+  Form1& f = *form;
+  focused(1, 2800, 1640);  // centre 1720 below the boss, 1540 after the step
+  focused(2, 3000, 700);   // centre 780 inside the boss, 600 after the step
+  loop->advance(10);
+  EXPECT_FALSE(slot(1).Visible);
+  EXPECT_TRUE(slot(2).Visible);
+  EXPECT_EQ(f.enemyhp, 298);
+  EXPECT_EQ(f.nowhpbox.Width, float(double(f.totalhpbox.Width) * 298 / 300));  // shown this tick
 }
 
 TEST_F(Shots, VolleyPlacementByCharacterAndMode) {
@@ -291,21 +341,32 @@ TEST_F(Shots, OtherModesPlaceNothingAndStillRestartTheCount) {
     }
 }
 
-TEST_F(Shots, VolleysEveryIntervalAndAtOnceAfterAPause) {
+// With Z up the count runs on, so the first volley after Z goes down comes in the next tick,
+// then one every ninth tick. A volley leaves from where the sprite moved to in its tick and
+// first moves in the next tick.
+TEST_F(Shots, VolleysThroughTheTick) {
   Form1& f = *form;
-  f.movemode = "quick";
-  f.shootinterval = 99999999;  // Z up: the count runs on
-  for (int t = 0; t < 20; ++t) f.countshoot(), f.volley();
+  loop->pressKey(tk::vk::Right);  // quick, 40 a tick
+  loop->advance(10 * 20);
   EXPECT_EQ(shown(), 0);
-  f.shootinterval = 9;
+  loop->pressKey(tk::vk::Z);
+  ASSERT_EQ(f.shootinterval, 9);
   std::vector<int> volleys;
   for (int t = 1; t <= 27; ++t) {
-    int before = shown();
-    f.countshoot();
-    f.volley();
-    if (shown() > before) volleys.push_back(t);
+    loop->advance(10);
+    if (f.shootcount != 0) continue;
+    volleys.push_back(t);
+    // The volley's shot stands where it was placed, under the sprite's centre line.
+    int placed = 0;
+    for (int k = 1; k <= 64; ++k)
+      placed += slot(k).Visible && slot(k).Left == f.playercover.Left + 202.5f &&
+                slot(k).Top == f.playercover.Top + 50;
+    EXPECT_EQ(placed, 1) << t;
   }
   EXPECT_EQ(volleys, std::vector<int>({1, 10, 19}));
+  loop->releaseKey(tk::vk::Z);
+  loop->advance(10 * 20);
+  EXPECT_EQ(f.shootcount, 28);
 }
 
 TEST_F(Shots, TheOtherCharactersShotsStandUntested) {
