@@ -32,15 +32,8 @@ pid=$!
 window_named() { xwininfo -root -children 2>/dev/null | awk -v n="\"$1\":" '$2 == n { print $1; exit }'; }
 # Waits up to 10 s for the game to end; its exit status in $status.
 ended() {
-  for _ in $(seq 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$pid" 2>/dev/null && fail "the game did not end"
-  status=0
-  wait "$pid" || status=$?
+  qv_await_end "$pid" 10 "$work/err" || fail "$ended_why"
   pid=""
-  ! grep -q Sanitizer "$work/err" || fail "the sanitizer reported a fault"
 }
 
 if [ "$case" = close_box ]; then

@@ -40,15 +40,7 @@ game_window() { xdotool search --onlyvisible --class quorvale 2>/dev/null | head
 # Sends a signal and waits up to 3 s for the game to end; its status in $status.
 signal_ends() {
   kill -"$1" "$game"
-  for _ in $(seq 30); do
-    kill -0 "$game" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$game" 2>/dev/null && fail "still running 3 s after $1"
-  status=0
-  wait "$game" || status=$?
-  ! grep -q Sanitizer "$work/game.log" || fail "the sanitizer reported a fault"
-  return 0
+  qv_await_end "$game" 3 "$work/game.log" || fail "$1: $ended_why"
 }
 start() {
   "$folder/quorvale" >"$work/game.log" 2>&1 &

@@ -273,7 +273,7 @@ TEST(MidiCheck, WhatTheSynthesiserIsGiven) {
       {"format 0 with two tracks", midi({notes, notes}, 0), "format 0 with 2 tracks"},
       {"SMPTE time", chunk("MThd", be16(0) + be16(1) + be16(0xe728)) + chunk("MTrk", notes), "SMPTE"},
       {"time division 0", chunk("MThd", be16(0) + be16(1) + be16(0)) + chunk("MTrk", notes), "division is 0"},
-      {"an empty track (the issue's 14-byte header and an empty MTrk)", header(0, 1, 480) + chunk("MTrk", ""), "no track has any length"},
+      {"an empty track (a 14-byte header and an empty MTrk)", header(0, 1, 480) + chunk("MTrk", ""), "no track has any length"},
       {"only the end of the track", midi({kEnd}), "no track has any length"},
       {"every event at tick 0", midi({burst(3) + kEnd, burst(2) + kEnd}), "no track has any length"},
       {"a time of five bytes", midi({std::string("\x81\x81\x81\x81\x01\x90\x3c\x64", 8) + kEnd}), "event time is cut off or too long"},
