@@ -8,6 +8,7 @@ add_library(qv_toolkit STATIC
   src/toolkit/signals.cpp
   src/toolkit/headless/virtual_loop.cpp)
 target_include_directories(qv_toolkit PUBLIC ${PROJECT_SOURCE_DIR}/src)
+target_link_libraries(qv_toolkit PUBLIC qv_files)
 # Places and speeds are single precision, rounded through float. GCC 12's SLP vectoriser
 # pairs two such roundings in one vector op and then stores the unrounded doubles (-O2 and
 # up). A flag fixes it for every line of the toolkit, the game and their tests at once,

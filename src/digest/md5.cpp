@@ -91,13 +91,14 @@ std::string md5::Md5_String_Calc(const std::string& SourceString) {
 
 std::string md5::Md5_File_Calc(const std::string& InFile) {
   // Only plain files: a folder has no bytes, and a pipe or device could block or never end.
-  // The length query comes first, so a missing file fails before any open.
+  // No link is followed: what is digested is the file the folder holds. The length query comes
+  // first, so a missing file fails before any open.
   // A NUL inside the text would cut the path short and digest some other file.
   if (InFile.find('\0') != std::string::npos) return {};
   struct stat st;
-  if (::stat(InFile.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  if (::lstat(InFile.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
   // Non-blocking so that a pipe swapped in after the query cannot hold the open.
-  FileHandle file{::open(InFile.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
+  FileHandle file{::open(InFile.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW)};
   if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) return {};
 
   MD5Init();

@@ -88,9 +88,10 @@ std::uintmax_t resourcecap(const std::string& name) {
 namespace {
 // Why the file is not to be digested within its reader's cap; empty when it may be.
 std::string oversized(const std::string& path, std::uintmax_t cap) {
-  // Followed as the digest follows it; what is no plain file is the digest's to refuse.
+  // Taken as the digest takes it; what is no plain file, a link included, is the digest's to
+  // refuse.
   struct stat st;
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || std::uintmax_t(st.st_size) <= cap) return {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || std::uintmax_t(st.st_size) <= cap) return {};
   return unreadable(path, toolarge(cap));
 }
 }  // namespace

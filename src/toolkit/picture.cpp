@@ -2,11 +2,9 @@
 #include "toolkit/picture.h"
 
 #include <bit>
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <string>
+
+#include "platform/plainfile.h"
 
 namespace tk {
 namespace {
@@ -133,30 +131,25 @@ PicturePtr decodeBmp(const std::vector<std::uint8_t>& b, const std::string& name
 }
 
 PicturePtr loadPicture(const std::string& path) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  auto status = fs::status(path, ec);
-  if (status.type() == fs::file_type::not_found) throw PictureError(path, "file not found");
-  if (ec) throw PictureError(path, ec.message());  // e.g. a folder on the way that cannot be read
-  if (!fs::is_regular_file(status)) throw PictureError(path, "not a file");
-  auto bytesOnDisk = fs::file_size(path, ec);
-  if (ec) throw PictureError(path, ec.message());
-  if (bytesOnDisk > kMaxPictureFile)
-    throw PictureError(path, "file too large: " + std::to_string(bytesOnDisk) + " bytes (at most " +
-                                 std::to_string(kMaxPictureFile) + ")");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw PictureError(path, std::string("cannot open: ") + std::strerror(errno));
+  // Read as every file of the program folder is: a plain file reached without a link, within
+  // the cap before any byte is read.
+  qv::PlainFile file = qv::readPlainFile(path, kMaxPictureFile);
+  switch (file.failure) {
+    case qv::PlainFile::None: break;
+    case qv::PlainFile::Missing: throw PictureError(path, "file not found");
+    case qv::PlainFile::NotPlain: throw PictureError(path, "not a plain file");
+    case qv::PlainFile::TooLarge:
+      throw PictureError(path, "file too large (at most " + std::to_string(kMaxPictureFile) + " bytes)");
+    case qv::PlainFile::Error: throw PictureError(path, file.error);
+  }
   try {
-    std::vector<std::uint8_t> bytes;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) throw PictureError(path, "read error");
+    std::vector<std::uint8_t> bytes(file.bytes.begin(), file.bytes.end());
+    file.bytes = std::string();
     return decodeBmp(bytes, path);
   } catch (const PictureError&) {
     throw;
   } catch (const std::bad_alloc&) {
     throw PictureError(path, "not enough memory to load it");
-  } catch (const std::exception& e) {
-    throw PictureError(path, std::string("read error: ") + e.what());
   }
 }
 

@@ -210,6 +210,11 @@ TEST_F(Md5File, WhatIsNotAPlainFileGivesEmptyText) {
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   EXPECT_EQ(m.Md5_File_Calc(fifo), "");  // and does not wait for a writer
   EXPECT_EQ(m.Md5_File_Calc("/dev/zero"), "");  // and does not read forever
+  // A link is not followed, not even to a plain file.
+  std::string real = dir.file("real", "abc");
+  fs::create_symlink(real, dir.path / "link");
+  EXPECT_EQ(m.Md5_File_Calc((dir.path / "link").string()), "");
+  EXPECT_EQ(m.Md5_File_Calc(real), md5sumOf("abc"));
 }
 
 TEST_F(Md5File, FileWithoutReadAccessGivesEmptyText) {

@@ -63,6 +63,12 @@ TEST(StartupChecks, EachRefusalShowsItsMessageAndEndsBeforeAnythingElse) {
       {"twentieth resource changed by one byte", [](const fs::path& d) { flipLastByte(d / "BGM" / "dulbo.mid"); }, Resources},
       {"picture of the design changed by one byte", [](const fs::path& d) { flipLastByte(d / "picture" / "star.bmp"); }, Resources},
       {"resource missing", [](const fs::path& d) { fs::remove(d / "picture" / "sheepr.bmp"); }, Resources},
+      {"resource a link to an intact copy",
+       [](const fs::path& d) {
+         fs::rename(d / "picture" / "sheepr.bmp", d / "sheepr.bmp");
+         fs::create_symlink(d / "sheepr.bmp", d / "picture" / "sheepr.bmp");
+       },
+       Resources},
       {"resource a folder", [](const fs::path& d) { fs::remove(d / "BGM" / "main.mid"); fs::create_directory(d / "BGM" / "main.mid"); }, Resources},
       {"placeholder name", [](const fs::path& d) { write(d / "NAME.DAT", "quenna\r\n"); }, SetName},
       {"placeholder name, no line end", [](const fs::path& d) { write(d / "NAME.DAT", "quenna"); }, SetName},

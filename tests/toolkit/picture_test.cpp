@@ -216,15 +216,24 @@ TEST(Bmp, AFolderWithoutAccessSaysSo) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << "1: loaded, 2: another reason, 3: could not give up root";
 }
 
-TEST(Bmp, MissingFileAndFolderAreErrors) {
-  auto dir = std::filesystem::temp_directory_path();
-  EXPECT_THROW(tk::loadPicture((dir / "no-such-picture.bmp").string()), tk::PictureError);
-  EXPECT_THROW(tk::loadPicture(dir.string()), tk::PictureError);
-  auto file = dir / "qv_picture_test.bmp";
-  auto bytes = bmp24(2, 2);
-  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+TEST(Bmp, MissingFileFolderAndLinkAreErrors) {
+  auto dir = std::filesystem::temp_directory_path() / ("qv_picture_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  auto file = dir / "a.bmp";
+  writeFile(file, bmp24(2, 2));
+  std::filesystem::create_symlink(file, dir / "link.bmp");
+  for (auto [path, reason] : {std::pair{dir / "no-such-picture.bmp", "file not found"},
+                              {dir, "not a plain file"},
+                              {dir / "link.bmp", "not a plain file"}}) {
+    try {
+      tk::loadPicture(path.string());
+      ADD_FAILURE() << path;
+    } catch (const tk::PictureError& e) {
+      EXPECT_EQ(e.reason(), reason) << path;
+    }
+  }
   EXPECT_EQ(tk::loadPicture(file.string())->width, 2);
-  std::filesystem::remove(file);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
