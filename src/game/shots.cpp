@@ -1,8 +1,5 @@
 // The player's volleys and shots.
 #include <cmath>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "game/form1.h"
 
@@ -24,28 +21,6 @@ std::int16_t freeafter(Visible visible, std::int16_t from, std::int16_t last) {
   for (std::int16_t k = std::int16_t(from + 1); k <= last; ++k)
     if (!visible(k)) return k;
   return 0;
-}
-
-// Two doubles at once: the homing aims are bound by roots and divisions, which the vector
-// unit does two at a time with the same IEEE results as one at a time.
-using pair = double __attribute__((vector_size(16)));
-
-pair root(pair v) {
-#if defined(__SSE2__)
-  return _mm_sqrt_pd(v);
-#else
-  return pair{std::sqrt(v[0]), std::sqrt(v[1])};
-#endif
-}
-
-// std::floor of a non-negative double, infinity or NaN, without SSE4.1: below 2^52 adding and
-// taking away 2^52 rounds to the nearest whole number (the rounding mode is never changed),
-// one too many when it rounded up; from 2^52 up every double is whole already.
-pair floorpositive(pair x) {
-  const pair big = {0x1p52, 0x1p52};
-  pair t = (x + big) - big;
-  t = t > x ? t - 1 : t;
-  return x >= big ? x : t;
 }
 
 }  // namespace
@@ -114,39 +89,10 @@ void Form1::playershots() {
     return c.Left < 0 || c.Left > gamebox.Width || c.Top < 0 || c.Top > gamebox.Height;
   };
   if (playcharacter == 1) {
-    // The homing aims first, in a loop of their own so that the roots and divisions of the
-    // shots overlap: an aim reads only its own shot and the boss, which this step never moves.
-    // Steered at the boss's centre over the distance to its corner; at no distance the shot
-    // keeps its last step.
-    std::array<bool, 65> homing{};
-    std::array<double, 65> distance, aimx, aimy;
+    // Homing shots are steered at the boss's centre over the distance to its corner; at no
+    // distance a shot keeps its last step.
     const double bossx = double(dulbo.Left) + double(dulbo.Width) / 2;
     const double bossy = double(dulbo.Top) + double(dulbo.Height) / 2;
-    std::array<std::size_t, 64> which;
-    alignas(16) std::array<double, 64> lefts, tops;
-    std::size_t n = 0;
-    for (std::size_t k = 1; k <= 64; ++k) {
-      const tk::Shape& s = *playershapes[k];
-      if (!s.Visible || s.FillColor != Homing) continue;
-      homing[k] = true;
-      which[n] = k, lefts[n] = s.Left, tops[n] = s.Top, ++n;
-    }
-    if (n % 2) lefts[n] = dulbo.Left, tops[n] = dulbo.Top;  // a spare lane, at no distance
-    const pair cornerx = {dulbo.Left, dulbo.Left}, cornery = {dulbo.Top, dulbo.Top};
-    const pair centrex = {bossx, bossx}, centrey = {bossy, bossy}, hundred = {100, 100};
-    for (std::size_t m = 0; m < n; m += 2) {
-      const pair l = {lefts[m], lefts[m + 1]}, t = {tops[m], tops[m + 1]};
-      const pair dx = l - cornerx, dy = t - cornery;
-      const pair d = floorpositive(root(dx * dx + dy * dy));
-      // A lane at no distance divides by zero; its quotient is never used.
-      const pair ax = (centrex - l) * hundred / d, ay = (centrey - t) * hundred / d;
-      for (std::size_t lane = 0; lane < 2 && m + lane < n; ++lane) {
-        const std::size_t k = which[m + lane];
-        distance[k] = d[lane], aimx[k] = ax[lane], aimy[k] = ay[lane];
-      }
-    }
-    if (n) shotdistance = distance[which[n - 1]];  // as the last shot aimed left it
-
     for (std::size_t k = 1; k <= 64; ++k) {
       tk::Shape& s = *playershapes[k];
       if (!s.Visible) continue;
@@ -154,10 +100,12 @@ void Form1::playershots() {
       if (!motion) motion = std::make_unique<danmaku>();
       if (s.FillColor == Focused)
         s.Move(float(s.Left + motion->xspeed()), float(s.Top + motion->yspeed()), 120, 160);
-      if (homing[k]) {
-        if (distance[k] != 0) {
-          motion->xspeed(aimx[k]);
-          motion->yspeed(aimy[k]);
+      if (s.FillColor == Homing) {
+        const double dx = double(s.Left) - double(dulbo.Left), dy = double(s.Top) - double(dulbo.Top);
+        shotdistance = std::floor(std::sqrt(dx * dx + dy * dy));
+        if (shotdistance != 0) {
+          motion->xspeed((bossx - s.Left) * 100 / shotdistance);
+          motion->yspeed((bossy - s.Top) * 100 / shotdistance);
         }
         s.Move(float(s.Left + motion->xspeed()), float(s.Top + motion->yspeed()), 120, 160);
       }
