@@ -44,6 +44,7 @@ struct Appending {
   int fd = -1;  // -1 when it cannot be written, with the reason
   bool created = false;
   bool unended = false;  // its last line has no line end (an edit by hand)
+  off_t size = 0;        // before the append, to take back a line written in part
   std::string reason;
 };
 
@@ -69,6 +70,7 @@ Appending openforappend(const std::string& path) {
     a.fd = -1;
     return a;
   }
+  a.size = st.st_size;
   char last = '\n';
   if (st.st_size > 0 && ::pread(a.fd, &last, 1, st.st_size - 1) != 1) last = '\n';
   a.unended = last != '\n' && last != '\r';
@@ -116,8 +118,16 @@ void Form1::appendrecord() {
   // On disk before the upload starts: the line survives whatever ends the program during it.
   bool flushed = written && ::fsync(file.fd) == 0;
   int err = errno;
+  // A full disk takes part of the line: the file goes back to what it was, so the next line
+  // does not begin after a torn one. A file this append made goes altogether.
+  int undone = 0;
+  if (!flushed && (file.created ? ::unlink(path.c_str()) : ::ftruncate(file.fd, file.size)) != 0) undone = errno;
   if (::close(file.fd) != 0 && flushed) flushed = false, err = errno;
-  if (!flushed) return complain("write", path, std::strerror(err));
+  if (!flushed) {
+    complain("write", path, std::strerror(err));
+    if (undone) complain("restore", path, std::strerror(undone));
+    return;
+  }
   if (file.created) {
     // A new file's name must reach the disk as well as its bytes.
     int dir = ::open(programFolder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -1,9 +1,13 @@
 // The record file and the record screen: the line written at the end of a game, and the list
 // of the lines whose digest checks out.
+#include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -244,6 +248,89 @@ TEST_F(Records, FileThatCannotBeWrittenOrReadSaysSoAndTheGameEnds) {
     fs::remove(target, ec);
     fs::remove(path(), ec);
     if (fs::exists(folder() + ".gone")) fs::rename(folder() + ".gone", folder());
+  }
+}
+
+// A file system of the test's own, small enough to fill: a tmpfs, which takes root to mount.
+struct SmallDisk {
+  std::string at = (fs::temp_directory_path() / ("qv_disk_" + std::to_string(::getpid()))).string();
+  bool mounted = false;
+  SmallDisk() {
+    fs::create_directories(at);
+    mounted = ::mount("tmpfs", at.c_str(), "tmpfs", 0, "size=4m") == 0;
+  }
+  ~SmallDisk() {
+    if (mounted) ::umount2(at.c_str(), MNT_DETACH);
+    std::error_code ec;
+    fs::remove_all(at, ec);
+  }
+  // Writes a file of its own until no block is left; tmpfs counts whole pages, so a file
+  // already there still takes bytes up to the end of its last page.
+  void fill() const {
+    int fd = ::open((at + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    const std::string block(4096, 'f');
+    while (::write(fd, block.data(), block.size()) > 0) {
+    }
+    ASSERT_EQ(errno, ENOSPC);
+    ::close(fd);
+  }
+  void unfill() const { fs::remove(at + "/filler"); }
+};
+
+TEST(RecordsOnAFullDisk, ALineWrittenInPartIsTakenBackAndTheGameGoesOn) {
+  SmallDisk disk;
+  if (!disk.mounted) GTEST_SKIP() << "mounting a tmpfs takes root";
+  const std::string line = "3000          tester        Tessaly       Easy          #" + D3000 + "\r\n";
+  // Up to 40 bytes short of the end of a page: the next line fits only in part.
+  const std::string ended = line + std::string(4096 - 40 - line.size() - 2, 'x') + "\r\n";
+  struct Case {
+    const char* what;
+    std::optional<std::string> before;  // none: no record file yet
+  } cases[] = {
+      {"a line ended", ended},
+      {"a last line without its end", ended.substr(0, ended.size() - 2)},
+      {"no record file", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string folder = disk.at + "/game";
+    fs::copy(QV_DATA_DIR, folder, fs::copy_options::recursive);
+    std::ofstream(folder + "/NAME.DAT", std::ios::binary) << "tester\r\n";
+    const std::string path = folder + "/score.dat";
+    if (c.before) std::ofstream(path, std::ios::binary) << *c.before;
+    Game game(folder);
+    game.start();
+    game.newgame(0, game.form->character1);
+    game.form->showscore.Caption = "3000";
+    disk.fill();
+
+    ::testing::internal::CaptureStderr();
+    game.form->Timer1.Enabled = false;
+    game.form->gameoversequence();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "quorvale: cannot write the record file " + path + ": No space left on device\n");
+    EXPECT_EQ(fs::exists(path), c.before.has_value());
+    // Compared in full, shown by its end: what a torn line would change.
+    auto end = [](const std::string& s) { return s.substr(s.size() - std::min<std::size_t>(s.size(), 120)); };
+    if (c.before) {
+      EXPECT_TRUE(slurp(path) == *c.before) << end(slurp(path));
+    }
+    EXPECT_EQ(game.http.sent().size(), 1u);
+    EXPECT_EQ(game.form->nowactivity, "gameoverbox");
+
+    // With room again, the next game's line follows what was there.
+    disk.unfill();
+    game.newgame(0, game.form->character1);
+    game.form->showscore.Caption = "3000";
+    game.form->Timer1.Enabled = false;
+    game.form->gameoversequence();
+    const std::string before = c.before.value_or("");
+    const std::string after = before + (before.ends_with("\r\n") || before.empty() ? "" : "\r\n") + line;
+    EXPECT_TRUE(slurp(path) == after) << end(slurp(path));
+    game.loop.reset();
+    game.form.reset();
+    fs::remove_all(folder);
   }
 }
 
