@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <mutex>
+#include <vector>
 
 namespace qv::codepage {
 namespace {
@@ -197,10 +198,54 @@ bool isUtf8(std::string_view codePageName) {
   return upper == "UTF8";
 }
 
+namespace {
+// Every character of the Basic Multilingual Plane past ASCII, as UTF-8 (what a name may hold),
+// in pieces of 16 characters: iconv redoes the rest of its input after each character that a
+// page lacks, so small pieces keep a page with few characters from taking seconds.
+const std::vector<std::string>& pastAscii() {
+  static const std::vector<std::string> pieces = [] {
+    std::vector<std::string> out(1);
+    for (char32_t c = 0x80; c <= 0xFFFF; ++c) {
+      if (c >= 0xD800 && c <= 0xDFFF) continue;  // surrogates are no characters
+      std::string& s = out.back();
+      if (c < 0x800) {
+        s += char(0xC0 | (c >> 6));
+      } else {
+        s += char(0xE0 | (c >> 12));
+        s += char(0x80 | ((c >> 6) & 0x3F));
+      }
+      s += char(0x80 | (c & 0x3F));
+      if (c % 16 == 15) out.emplace_back();
+    }
+    return out;
+  }();
+  return pieces;
+}
+}  // namespace
+
 bool asciiCompatible(std::string_view codePageName) {
   static const std::string kProbe =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 #\r\n";
-  return toAnsi(kProbe, codePageName) == kProbe && fromAnsi(kProbe, codePageName) == kProbe;
+  if (toAnsi(kProbe, codePageName) != kProbe || fromAnsi(kProbe, codePageName) != kProbe) return false;
+  // A page that writes other characters with the bytes a line is cut at (the escapes of the
+  // 7-bit pages, their "#" and space) would tear a record line holding them. Trail bytes that
+  // are letters or digits, as in GBK, Big5, Shift_JIS and GB18030, cut nothing.
+  const std::string name = iconvName(codePageName);
+  static std::mutex mutex;
+  static std::string lastName;
+  static bool lastAnswer = false;
+  std::lock_guard lock(mutex);
+  if (name == lastName) return lastAnswer;
+  Converter conv(name, std::string(kUtf8), codePageName);
+  bool folds = false;
+  for (const std::string& piece : pastAscii()) {
+    for (unsigned char c : conv.run(piece, [](std::string_view rest) { return utf8Length(rest); }))
+      folds = folds || c <= 0x20 || c == '#' || c == 0x7F;
+    if (folds) break;
+  }
+  lastName = name;
+  lastAnswer = !folds;
+  return lastAnswer;
 }
 
 std::string toAnsi(std::string_view utf8, std::string_view codePageName) {

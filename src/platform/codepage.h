@@ -34,8 +34,10 @@ bool known(std::string_view codePageName);
 bool isUtf8(std::string_view codePageName);
 
 // True when ASCII letters, digits, space, "#", CR and LF are the same bytes in the code page
-// as in ASCII, both ways: the record file, the lists and the digests rely on it. UTF-16,
-// UTF-32 and the EBCDIC pages are not. Throws UnknownCodePage like resolve.
+// as in ASCII, both ways, and no other character of the Basic Multilingual Plane is written
+// with a control byte, a space or "#": the record file, the lists and the digests rely on it.
+// UTF-16, UTF-32, the EBCDIC pages and the 7-bit ISO-2022 pages are not; GBK, Big5,
+// Shift_JIS, GB18030 and UTF-8 are. Throws UnknownCodePage like resolve.
 bool asciiCompatible(std::string_view codePageName);
 
 // UTF-8 text to the code page's bytes (empty name = the system's). A character that has no

@@ -208,7 +208,8 @@ std::string apply(Settings& s, const std::string& key, const std::string& value)
   } else if (key == "text.code_page") {
     // Checked now, so a mistyped name stops the game at its line and not at the first digest.
     if (!value.empty() && !codepage::known(value)) return "is not a code page this system can convert";
-    // Records, lists and digests are read and cut by their ASCII bytes.
+    // Records, lists and digests are read and cut by their ASCII bytes, and a name's own
+    // bytes must not cut a record line.
     if (!value.empty() && !codepage::asciiCompatible(value))
       return "must be one that keeps ASCII as it is, such as GBK or UTF-8";
     s.codePage = value;

@@ -90,10 +90,13 @@ TEST(CodePage, UnknownAndUnsafeNamesAreRefused) {
 
 // The record file, the lists and the digests are cut and compared by their ASCII bytes.
 TEST(CodePage, AsciiCompatibleOnlyWhereAsciiStaysItself) {
-  for (const char* name : {"GBK", "936", "GB18030", "BIG5", "UTF-8", "CP1252", "ISO-8859-1", "ISO-2022-JP"})
+  // Trail bytes that are letters or digits, as in GBK, Big5, Shift_JIS and GB18030, cut no line.
+  for (const char* name : {"GBK", "936", "GB18030", "BIG5", "SHIFT_JIS", "EUC-JP", "UTF-8", "CP1252", "ISO-8859-1"})
     EXPECT_TRUE(cp::asciiCompatible(name)) << name;
-  // Wide units, with or without a byte-order mark, EBCDIC, and "#" written as "+ACM-".
-  for (const char* name : {"UTF-16", "UTF-16LE", "UTF-16BE", "UCS-2", "UTF-32", "UTF-32LE", "IBM037", "IBM500", "UTF-7"})
+  // Wide units, with or without a byte-order mark, EBCDIC, and "#" written as "+ACM-"; the
+  // 7-bit pages write other characters with escapes, "#" and spaces.
+  for (const char* name : {"UTF-16", "UTF-16LE", "UTF-16BE", "UCS-2", "UTF-32", "UTF-32LE", "IBM037", "IBM500", "UTF-7",
+                           "ISO-2022-JP", "ISO-2022-JP-2", "ISO-2022-CN", "ISO-2022-CN-EXT", "ISO-2022-KR"})
     EXPECT_FALSE(cp::asciiCompatible(name)) << name;
   EXPECT_THROW(cp::asciiCompatible("NO-SUCH-PAGE"), cp::UnknownCodePage);
 }

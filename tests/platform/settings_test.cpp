@@ -218,6 +218,9 @@ TEST(Settings, EachInvalidValueIsRefusedWithItsLineAndKey) {
       {"\n\n\n[text]\ncode_page = UCS-2\n", 5, "text.code_page"},
       {"\n\n\n[text]\ncode_page = UTF-32\n", 5, "text.code_page"},
       {"\n\n\n[text]\ncode_page = IBM037\n", 5, "text.code_page"},
+      // one that writes a Chinese name with escapes and "#": the record line would be cut there
+      {"\n\n\n[text]\ncode_page = ISO-2022-JP\n", 5, "text.code_page"},
+      {"\n\n\n[text]\ncode_page = ISO-2022-CN\n", 5, "text.code_page"},
       // keys the game does not know, mistyped or misplaced
       {head + "slat = abcde\n", 5, "score.slat"},
       {"\n\n\n\nsalt = abcde\n", 5, "salt"},
