@@ -141,6 +141,11 @@ void Form1::readplayername() {
   if (file.missing || (file.problem.empty() && file.lines.empty())) refuse(*this, kSetYourName);
   if (!file.problem.empty()) refuse(*this, unreadable(path, file.problem));
   std::string_view line = file.lines[0];
+  // An editor's UTF-16 (its mark first, a NUL beside every ASCII letter) is no text of the code
+  // page: its NUL bytes would reach the record file and the upload.
+  if (line.find('\0') != std::string_view::npos || line.starts_with("\xFF\xFE") || line.starts_with("\xFE\xFF"))
+    refuse(*this, unreadable(path, "名字中有空字节或 UTF-16 的字节序标记：请把此文件存为设置中的代码页 " +
+                                       qv::codepage::resolve(settings().codePage) + "，不要存为 UTF-16"));
   // Some editors begin a UTF-8 file with a byte-order mark; it is no part of the name.
   if (qv::codepage::isUtf8(settings().codePage) && line.starts_with(kUtf8Mark)) line.remove_prefix(kUtf8Mark.size());
   playername = qv::codepage::fromAnsi(line, settings().codePage);

@@ -76,6 +76,14 @@ TEST(StartupChecks, EachRefusalShowsItsMessageAndEndsBeforeAnythingElse) {
       {"name file missing", [](const fs::path& d) { fs::remove(d / "NAME.DAT"); }, SetName},
       {"name file without any line", [](const fs::path& d) { write(d / "NAME.DAT", ""); }, SetName},
       {"name file a folder", [](const fs::path& d) { fs::remove(d / "NAME.DAT"); fs::create_directory(d / "NAME.DAT"); }, "NAME.DAT"},
+      // Saved as UTF-16 by an editor: with its mark, without, or only a NUL byte in the name.
+      {"name file in UTF-16LE", [](const fs::path& d) { write(d / "NAME.DAT", std::string("\xFF\xFEt\0e\0s\0t\0\r\0\n\0", 14)); },
+       "/NAME.DAT：名字中有空字节或 UTF-16 的字节序标记：请把此文件存为设置中的代码页 " + qv::codepage::resolve("") + "，不要存为 UTF-16"},
+      {"name file in UTF-16BE", [](const fs::path& d) { write(d / "NAME.DAT", std::string("\xFE\xFF\x5C\x0F\x66\x0E", 6)); },
+       "/NAME.DAT：名字中有空字节"},
+      {"name file in UTF-16LE without its mark", [](const fs::path& d) { write(d / "NAME.DAT", std::string("t\0e\0s\0t\0", 8)); },
+       "/NAME.DAT：名字中有空字节"},
+      {"name with a NUL byte", [](const fs::path& d) { write(d / "NAME.DAT", std::string("te\0st\r\n", 7)); }, "/NAME.DAT：名字中有空字节"},
       {"name file's first line too long", [](const fs::path& d) { write(d / "NAME.DAT", std::string(65537, 'x') + "\r\n"); },
        "/NAME.DAT：文件过大（超过 65536 字节）"},
       // A link in place of a list is not read; an intact list at its end must not let the
