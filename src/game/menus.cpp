@@ -113,10 +113,10 @@ void Form1::menukeydown(int Keycode, int) {
       showactivity(Mainbox);
     }
   } else if (nowactivity == "characterbox") {
-    if (Keycode == vk::Left) {
-      changeCharacter("-1");
-    } else if (Keycode == vk::Right) {
-      changeCharacter("1");
+    if (Keycode == vk::Left || Keycode == vk::Right) {
+      changeCharacter(Keycode == vk::Left ? "-1" : "1");
+      // A start held during the wait plays the character shown when it begins.
+      if (heldstart != 0) heldstart = characterindex;
     } else if (Keycode == vk::Z) {
       // While a game-over sequence still waits, the game starts when it has ended.
       if (gameoverrunning)

@@ -241,48 +241,70 @@ TEST_F(Menus, HeldGameStart) {
   EXPECT_EQ(f.heldstart, 0);
 }
 
-// The whole road during a real upload wait: Esc released, Start, a rank, the second
-// character and Z; the game held starts once the sequence has ended, with that character.
-TEST(HeldStartDuringTheWait, StartsWhenTheSequenceEnds) {
-  // Draws spread over [0, 1), the same on every run: play goes on for a few ticks.
-  struct Spread final : qv::Random {
-    double k = 0;
-    void seedFromClock() override {}
-    double next() override { return std::fmod(k++ * 0.6180339887, 1.0); }
-  } spread;
-  Game g;
-  g.random = &spread;
-  g.http = qv::RecordingXmlHttp(400);  // the wait takes 400 passes
-  g.start();
-  Form1& f = *g.form;
-  tk::VirtualLoop& loop = *g.loop;
-  auto tap = [&](int k) {
-    loop.pressKey(k);
-    loop.releaseKey(k);
+// The whole road during a real upload wait: Esc released, Start, a rank, a character and Z,
+// and perhaps another character shown after the Z; the game held starts once the sequence has
+// ended, with the character the screen showed last.
+TEST(HeldStartDuringTheWait, StartsWhenTheSequenceEndsWithTheCharacterShown) {
+  struct Case {
+    std::vector<int> keys;  // from the title menu, after the Esc is released
+    int character;
+  } cases[] = {
+      {{Z, Z, Right, Z}, 2},
+      {{Z, Z, Right, Z, Right}, 1},
+      {{Z, Z, Z, Left}, 2},
+      {{Z, Z, Z, Right, Left}, 1},
   };
-  loop.advance(4 * 800);
-  for (int k : {Z, Z, Z}) tap(k);
-  loop.advance(500);
-  tap(Escape);  // pause
-  loop.advance(20);
-  ASSERT_FALSE(f.Timer1.Enabled);
-  std::int64_t t = loop.nowMs();
-  std::vector<std::string> screens;
-  loop.at(t + 50, [&] { loop.releaseKey(Escape); });
-  for (int k = 0; k < 4; ++k)
-    loop.at(t + 100 + 50 * k, [&, k] {
-      screens.push_back(f.nowactivity);
-      tap(std::array{Z, Z, Right, Z}[std::size_t(k)]);
-    });
-  loop.pressKey(X);  // the quit from the pause: the sequence runs to its end in here
-  EXPECT_EQ(screens, (std::vector<std::string>{"Mainbox", "rankbox", "characterbox", "characterbox"}));
-  EXPECT_FALSE(f.gameoverrunning);
-  EXPECT_EQ(f.heldstart, 0);
-  EXPECT_EQ(f.nowactivity, "Panelbox");
-  EXPECT_TRUE(f.Timer1.Enabled);
-  EXPECT_EQ(f.playcharacter, 2);
-  EXPECT_EQ(f.nowcharacter, &f.character2);
-  EXPECT_EQ(g.http.sent().size(), 1u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.keys));
+    // Draws spread over [0, 1), the same on every run: play goes on for a few ticks.
+    struct Spread final : qv::Random {
+      double k = 0;
+      void seedFromClock() override {}
+      double next() override { return std::fmod(k++ * 0.6180339887, 1.0); }
+    } spread;
+    Game g;
+    g.random = &spread;
+    g.http = qv::RecordingXmlHttp(400);  // the wait takes 400 passes
+    g.start();
+    Form1& f = *g.form;
+    tk::VirtualLoop& loop = *g.loop;
+    auto tap = [&](int k) {
+      loop.pressKey(k);
+      loop.releaseKey(k);
+    };
+    loop.advance(4 * 800);
+    for (int k : {Z, Z, Z}) tap(k);
+    loop.advance(500);
+    tap(Escape);  // pause
+    loop.advance(20);
+    ASSERT_FALSE(f.Timer1.Enabled);
+    std::int64_t t = loop.nowMs();
+    std::vector<std::string> screens;
+    std::string shown;
+    bool waiting = true;
+    loop.at(t + 50, [&] { loop.releaseKey(Escape); });
+    for (std::size_t k = 0; k <= c.keys.size(); ++k)
+      loop.at(t + 100 + 50 * std::int64_t(k), [&, k] {
+        waiting = waiting && f.gameoverrunning;
+        if (k == c.keys.size()) return void(shown = f.charactername.Caption);  // what the last key left
+        screens.push_back(f.nowactivity);
+        tap(c.keys[k]);
+      });
+    loop.pressKey(X);  // the quit from the pause: the sequence runs to its end in here
+    EXPECT_TRUE(waiting);
+    std::vector<std::string> road{"Mainbox", "rankbox", "characterbox", "characterbox", "characterbox"};
+    road.resize(c.keys.size());
+    EXPECT_EQ(screens, road);
+    EXPECT_FALSE(f.gameoverrunning);
+    EXPECT_EQ(f.heldstart, 0);
+    EXPECT_EQ(f.nowactivity, "Panelbox");
+    EXPECT_TRUE(f.Timer1.Enabled);
+    Character& played = c.character == 2 ? f.character2 : f.character1;
+    EXPECT_EQ(f.playcharacter, c.character);
+    EXPECT_EQ(f.nowcharacter, &played);
+    EXPECT_EQ(shown, played.name());
+    EXPECT_EQ(g.http.sent().size(), 1u);
+  }
 }
 
 TEST_F(Menus, LeavingTheCharacterScreenDropsAHeldStart) {
