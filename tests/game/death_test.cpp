@@ -121,6 +121,33 @@ TEST_F(Death, TheWindowRunsOutAndCostsALife) {
   }
 }
 
+// The sheep walk before the window closes: a sheep on the sprite in the tick of the death is
+// caught where the player stood, and only then does the player go back to the start.
+TEST_F(Death, ASheepOnTheSpriteInTheTickOfTheDeathIsCaughtBeforeThePlayerMoves) {
+  Form1& f = *form;
+  newgame(0, f.character1);
+  f.sheepchance = 0;  // no sheep enters
+  f.playercover.Move(1000, 2000);  // far from the start, where the sprite spans 2640..3045 x 5280..6060
+  f.player.Move(1160, 2360);
+  bulletOnTheHitBox();
+  loop->advance(10);  // tick H
+  ASSERT_TRUE(f.hitpending);
+  while (f.hitcountdown > 1) loop->advance(10);
+  ASSERT_EQ(f.lives, 3);
+  // A still 480 x 330 sheep centred inside the sprite where it stands, far from the start.
+  tk::Image& s = f.sheeps[0];
+  s.Visible = true;
+  s.Move(860, 2035);
+  s.Tag = "0";
+  loop->advance(10);  // the tick of the death
+  EXPECT_FALSE(f.hitpending);
+  EXPECT_EQ(f.lives, 2);
+  EXPECT_FALSE(s.Visible);
+  EXPECT_EQ(f.sheep, 1);
+  EXPECT_EQ(f.showsheep.Caption, "1");
+  EXPECT_EQ(std::make_pair(f.playercover.Left, f.playercover.Top), std::make_pair(2640.0f, 5280.0f));
+}
+
 TEST_F(Death, AHitDuringInvincibilityOnlyOpensAndClosesTheWindow) {
   Form1& f = *form;
   newgame(0, f.character1);
