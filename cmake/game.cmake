@@ -30,6 +30,10 @@ if(QV_BENCH)
   target_include_directories(bench_title_cost PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_definitions(bench_title_cost PRIVATE QV_DATA_DIR="${PROJECT_SOURCE_DIR}/data")
   target_link_libraries(bench_title_cost PRIVATE qv_game qv_toolkit_sdl)
+  add_executable(bench_circle_memory bench/circle_memory.cpp)
+  target_include_directories(bench_circle_memory PRIVATE ${PROJECT_SOURCE_DIR})
+  target_compile_definitions(bench_circle_memory PRIVATE QV_DATA_DIR="${PROJECT_SOURCE_DIR}/data")
+  target_link_libraries(bench_circle_memory PRIVATE qv_game qv_toolkit_sdl benchmark::benchmark)
 endif()
 
 # The game itself, in the program folder beside its data.

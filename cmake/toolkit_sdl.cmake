@@ -4,6 +4,7 @@ add_library(qv_toolkit_sdl STATIC
   src/toolkit/sdl/fonts.cpp
   src/toolkit/sdl/keymap.cpp
   src/toolkit/sdl/painter.cpp
+  src/toolkit/sdl/texture_cache.cpp
   src/toolkit/sdl/capture.cpp
   src/toolkit/sdl/sdl_loop.cpp
   src/toolkit/sdl/wmhints.cpp)

@@ -463,6 +463,46 @@ TEST_F(Scene, TextCacheStaysBoundedWhileCaptionsChange) {
   EXPECT_EQ(off.image().at(0, 0), tk::sys::ButtonFace);
 }
 
+// A figure of a new size every frame, as a spell card's circle grows: the sizes no longer drawn
+// are let go, by age over many frames and past the budget within a few; a size let go draws
+// as before when it comes back.
+TEST_F(Scene, FigureCacheLetsGoOfSizesNoLongerDrawn) {
+  struct Case {
+    const char* what;
+    int style, first, step, frames;
+  };
+  const Case cases[] = {
+      {"a thin oval a pixel wider each frame", tk::Shape::Oval, 1, 1, 600},  // small: only age bounds it
+      {"a circle growing as the card's", tk::Shape::Circle, 17, 16, 50},     // 45 MB if all were kept
+  };
+  for (const Case& c : cases) {
+    tk::Shape s("s");
+    s.Style = c.style;
+    s.BorderColor = Red;  // an outline, as the card's circle
+    window.add(s);
+    auto place = [&](int k) {  // the figure's bytes
+      int w = c.first + c.step * k, h = c.style == tk::Shape::Oval ? 3 : w;
+      s.Move(px(0), px(0), px(w), px(h));
+      return 4 * std::size_t(w) * std::size_t(h);
+    };
+    tk::sdl::Offscreen off;
+    std::size_t most = 0, mostBesideNow = 0;  // entries, and bytes beside the frame's own figure
+    for (int k = 0; k < c.frames; ++k) {
+      const std::size_t now = place(k);
+      off.draw(window, true);
+      most = std::max(most, off.cachedFigures());
+      mostBesideNow = std::max(mostBesideNow, off.figureBytes() - std::min(off.figureBytes(), now));
+    }
+    EXPECT_LE(most, 200u) << c.what;
+    EXPECT_LE(mostBesideNow, tk::sdl::Painter::FigureLimits.bytes) << c.what;
+    for (int k : {0, c.frames / 2}) {
+      place(k);
+      off.draw(window, true);
+      EXPECT_TRUE(off.image().pixels == frame().pixels) << c.what << ", size " << k << " again";
+    }
+  }
+}
+
 TEST_F(Scene, FramesSaveAsBmpAndPng) {
   tk::Shape s("s");
   solid(s, Red, 0, 0, 3, 2, 0);

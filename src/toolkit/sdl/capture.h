@@ -44,6 +44,8 @@ class Offscreen {
   // The last frame drawn.
   FrameImage image() const;
   std::size_t cachedTexts() const { return painter_ ? painter_->cachedTexts() : 0; }
+  std::size_t cachedFigures() const { return painter_ ? painter_->cachedFigures() : 0; }
+  std::size_t figureBytes() const { return painter_ ? painter_->figureBytes() : 0; }
 
  private:
   void resize(int w, int h);

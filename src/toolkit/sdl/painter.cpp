@@ -172,9 +172,6 @@ int toPixels(float twips) { return int(std::lround(twips / TwipsPerPixel)); }
 Painter::Painter(SDL_Renderer* renderer, Fonts& fonts) : renderer_(renderer), fonts_(fonts) {}
 
 Painter::~Painter() {
-  for (auto& [k, t] : texts_)
-    if (t.texture) SDL_DestroyTexture(t.texture);
-  for (auto& [k, f] : figures_) SDL_DestroyTexture(f.texture);
   for (auto& [k, p] : pictures_) SDL_DestroyTexture(p.texture);
 }
 
@@ -217,7 +214,8 @@ void Painter::draw(Window& w, bool changesOnly) {
   shownTop_ = top;
   haveShown_ = true;
   SDL_RenderSetClipRect(renderer_, nullptr);
-  sweepTexts();
+  texts_.sweep(frame_);
+  figures_.sweep(frame_);
 }
 
 void Painter::paint(Window& w, const std::vector<SDL_Rect>& rects) {
@@ -386,44 +384,25 @@ const Painter::Text& Painter::text(const std::string& caption, const Font& font,
   put(key_, wrap);
   put(key_, char(align));
   key_ += caption;
-  auto it = texts_.find(key_);
-  if (it == texts_.end()) {
-    Text t;
-    TTF_Font* f = fonts_.get(font);
-    std::string scratch;
-    std::string body(lines(caption, scratch));
-    if (body.empty()) {
-      t.h = TTF_FontLineSkip(f);
-    } else {
-      TTF_SetFontWrappedAlign(f, align);
-      SDL_Color fg{Uint8(red(colour)), Uint8(green(colour)), Uint8(blue(colour)), 255};
-      SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, body.c_str(), fg, Uint32(wrap > 0 ? wrap : 0));
-      if (s) {
-        t.texture = SDL_CreateTextureFromSurface(renderer_, s);
-        t.w = s->w;
-        t.h = s->h;
-        SDL_FreeSurface(s);
-      }
-    }
-    it = texts_.emplace(key_, t).first;
-  }
-  it->second.lastUsed = frame_;
-  return it->second;
-}
-
-void Painter::sweepTexts() {
-  // Captions that change all the time (scores, counters) would pile up: keep what was drawn of
-  // late, drop the rest now and then.
-  constexpr std::uint64_t Keep = 120;
-  if (frame_ % 64 != 0 && texts_.size() < 2048) return;
-  for (auto it = texts_.begin(); it != texts_.end();) {
-    if (it->second.lastUsed + Keep < frame_ || (texts_.size() >= 2048 && it->second.lastUsed != frame_)) {
-      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-      it = texts_.erase(it);
-    } else {
-      ++it;
+  if (const Text* known = texts_.find(key_, frame_)) return *known;
+  Text t;
+  TTF_Font* f = fonts_.get(font);
+  std::string scratch;
+  std::string body(lines(caption, scratch));
+  if (body.empty()) {
+    t.h = TTF_FontLineSkip(f);
+  } else {
+    TTF_SetFontWrappedAlign(f, align);
+    SDL_Color fg{Uint8(red(colour)), Uint8(green(colour)), Uint8(blue(colour)), 255};
+    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, body.c_str(), fg, Uint32(wrap > 0 ? wrap : 0));
+    if (s) {
+      t.texture = SDL_CreateTextureFromSurface(renderer_, s);
+      t.w = s->w;
+      t.h = s->h;
+      SDL_FreeSurface(s);
     }
   }
+  return texts_.add(key_, t, frame_);
 }
 
 void Painter::drawShape(const Shape& s, int ox, int oy, const SDL_Rect& clip) {
@@ -460,8 +439,7 @@ SDL_Texture* Painter::figure(int w, int h, const Shape& s) {
   put(key_, char(filled | (bordered << 1)));
   put(key_, filled ? interior(s) : 0u);
   put(key_, bordered ? s.BorderColor : 0u);
-  auto it = figures_.find(key_);
-  if (it != figures_.end()) return it->second.texture;
+  if (const TextureCache::Entry* known = figures_.find(key_, frame_)) return known->texture;
 
   // An ellipse filling the w x h box: pixel centres inside it are filled, those within a pixel
   // of its edge are the border.
@@ -490,7 +468,7 @@ SDL_Texture* Painter::figure(int w, int h, const Shape& s) {
   SDL_FreeSurface(surf);
   if (!t) return nullptr;
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  figures_.emplace(key_, Figure{t});
+  figures_.add(key_, TextureCache::Entry{t, w, h, frame_}, frame_);
   return t;
 }
 

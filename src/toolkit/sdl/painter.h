@@ -1,6 +1,6 @@
 // Draws the window's whole model with an SDL renderer: labels, shapes, images, picture boxes
 // and frames, in drawing order and clipped to their containers. Text, figures and pictures
-// are turned into textures once and kept.
+// are turned into textures once; texts and figures are let go once no longer drawn.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -11,6 +11,7 @@
 #include <SDL2/SDL_rect.h>
 
 #include "toolkit/sdl/fonts.h"
+#include "toolkit/sdl/texture_cache.h"
 #include "toolkit/window.h"
 
 struct SDL_Renderer;
@@ -38,17 +39,18 @@ class Painter {
   // loop skips drawing while nothing changes. Cheap enough to take every frame.
   static std::uint64_t signature(const Window& window);
 
+  // What the caches of texts and figures hold now.
   std::size_t cachedTexts() const { return texts_.size(); }
+  std::size_t cachedFigures() const { return figures_.size(); }
+  std::size_t figureBytes() const { return figures_.bytes(); }
+
+  // A text costs a font's rendering to make again, a figure little: a text screen's captions
+  // fit, and of a growing circle only its last few sizes stay.
+  static constexpr TextureCache::Limits TextLimits{2048, 16u << 20};
+  static constexpr TextureCache::Limits FigureLimits{2048, 4u << 20};
 
  private:
-  struct Text {
-    SDL_Texture* texture = nullptr;
-    int w = 0, h = 0;
-    std::uint64_t lastUsed = 0;
-  };
-  struct Figure {
-    SDL_Texture* texture = nullptr;
-  };
+  using Text = TextureCache::Entry;
   struct Pic {
     PicturePtr keep;  // so the address stays this picture's for the run
     SDL_Texture* texture = nullptr;
@@ -80,13 +82,12 @@ class Painter {
   void fill(const SDL_Rect& r, Colour c);
   void outline(const SDL_Rect& r, Colour c);
   bool clipTo(const SDL_Rect& clip);
-  void sweepTexts();
 
   SDL_Renderer* renderer_;
   Fonts& fonts_;
   std::uint64_t frame_ = 0;
-  std::unordered_map<std::string, Text> texts_;
-  std::unordered_map<std::string, Figure> figures_;
+  TextureCache texts_{TextLimits};
+  TextureCache figures_{FigureLimits};
   std::unordered_map<const Picture*, Pic> pictures_;
   std::vector<Item> shown_;  // the frame on the target
   std::uint64_t shownTop_ = 0;
