@@ -10,10 +10,21 @@ if(QV_TESTS OR QV_BENCH)
 endif()
 
 if(QV_TESTS)
-  add_executable(net_tests tests/platform/xmlhttp_test.cpp tests/platform/settings_test.cpp)
+  add_executable(net_tests tests/platform/xmlhttp_test.cpp tests/platform/xmlhttp_hostile_test.cpp
+    tests/platform/settings_test.cpp)
   target_compile_definitions(net_tests PRIVATE QV_DATA_DIR="${PROJECT_SOURCE_DIR}/data")
   target_link_libraries(net_tests PRIVATE qv_net PkgConfig::HTTPLIB Threads::Threads GTest::gtest_main)
   gtest_discover_tests(net_tests)
+
+  # The hostile answers again, against a request object built with the sanitizers whatever the
+  # build: a read of freed memory inside libcurl does not always crash without them.
+  add_executable(net_hostile_asan_tests src/platform/xmlhttp.cpp tests/platform/xmlhttp_hostile_test.cpp)
+  target_include_directories(net_hostile_asan_tests PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  target_compile_options(net_hostile_asan_tests PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
+    -fno-sanitize-recover=undefined)
+  target_link_options(net_hostile_asan_tests PRIVATE -fsanitize=address,undefined)
+  target_link_libraries(net_hostile_asan_tests PRIVATE PkgConfig::CURL PkgConfig::HTTPLIB Threads::Threads GTest::gtest_main)
+  gtest_discover_tests(net_hostile_asan_tests TEST_SUFFIX .asan PROPERTIES ENVIRONMENT "${QV_LSAN_OPTIONS}")
 endif()
 
 if(QV_BENCH)

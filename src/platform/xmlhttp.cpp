@@ -58,7 +58,10 @@ std::string percentEncode(std::string_view bytes) {
 struct CurlXmlHttp::Impl {
   std::chrono::milliseconds connectTimeout;
   std::chrono::milliseconds totalTimeout;
-  CURLM* multi = nullptr;
+  CURLM* multi = nullptr;  // keeps the open connections and the name cache between requests
+  // Made for one request and dropped at its end: libcurl 7.88 carries state of a transfer into
+  // the next one on the same handle (a header line of the last answer, long freed, that a
+  // folded line of the next one is joined to), so a reused handle lets a server crash us.
   CURL* easy = nullptr;
   bool attached = false;  // the easy handle is in the multi handle: a transfer runs
   int state = kUninitialized;
@@ -72,9 +75,12 @@ struct CurlXmlHttp::Impl {
     return size * count;
   }
 
+  // Ends the request's transfer, if any, and drops its handle.
   void detach() {
     if (attached) curl_multi_remove_handle(multi, easy);
     attached = false;
+    if (easy) curl_easy_cleanup(easy);
+    easy = nullptr;
   }
 
   void complete() {
@@ -82,8 +88,10 @@ struct CurlXmlHttp::Impl {
     state = kCompleted;
   }
 
+  // A fresh handle for the request opened last.
   bool configure() {
-    curl_easy_reset(easy);  // keeps the open connection and the name cache for the next request
+    easy = curl_easy_init();
+    if (!easy) return false;
     const long connectMs = static_cast<long>(connectTimeout.count());
     const long totalMs = static_cast<long>(totalTimeout.count());
     return curl_easy_setopt(easy, CURLOPT_URL, url.c_str()) == CURLE_OK &&
@@ -122,17 +130,11 @@ CurlXmlHttp::CurlXmlHttp(std::chrono::milliseconds connectTimeout, std::chrono::
   impl_->connectTimeout = std::max(connectTimeout, std::chrono::milliseconds(1));
   impl_->totalTimeout = std::max(totalTimeout, std::chrono::milliseconds(1));
   impl_->multi = curl_multi_init();
-  impl_->easy = curl_easy_init();
-  if (!impl_->multi || !impl_->easy) {
-    if (impl_->easy) curl_easy_cleanup(impl_->easy);
-    if (impl_->multi) curl_multi_cleanup(impl_->multi);
-    throw std::runtime_error("libcurl cannot make a request handle");
-  }
+  if (!impl_->multi) throw std::runtime_error("libcurl cannot make a request handle");
 }
 
 CurlXmlHttp::~CurlXmlHttp() {
   impl_->detach();
-  curl_easy_cleanup(impl_->easy);
   curl_multi_cleanup(impl_->multi);
 }
 
@@ -148,10 +150,7 @@ void CurlXmlHttp::send() {
   Impl& d = *impl_;
   if (d.state == kUninitialized) d.state = kCompleted;
   if (d.state != kOpened) return;
-  if (!d.startable || !d.configure() || curl_multi_add_handle(d.multi, d.easy) != CURLM_OK) {
-    d.state = kCompleted;
-    return;
-  }
+  if (!d.startable || !d.configure() || curl_multi_add_handle(d.multi, d.easy) != CURLM_OK) return d.complete();
   d.attached = true;
   d.state = kSent;
   d.pump();

@@ -76,21 +76,27 @@ class AnsweringServer {
   std::vector<std::string> targets_;
 };
 
+// A socket listening on a free port of 127.0.0.1; gives the socket and sets `port`.
+inline int listenOnLoopback(int& port) {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 8) != 0 ||
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+    if (fd >= 0) ::close(fd);
+    throw std::runtime_error("cannot listen on a loopback port");
+  }
+  port = ntohs(addr.sin_port);
+  return fd;
+}
+
 // A socket on 127.0.0.1 that listens and never answers: the kernel completes each connection
 // into the backlog, so a client connects and then waits.
 class SilentServer {
  public:
-  SilentServer() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd_, 8) != 0 ||
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
-      throw std::runtime_error("cannot listen on a loopback port");
-    port_ = ntohs(addr.sin_port);
-  }
+  SilentServer() : fd_(listenOnLoopback(port_)) {}
   ~SilentServer() { ::close(fd_); }
   std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
@@ -113,8 +119,8 @@ class SilentServer {
   }
 
  private:
+  int port_ = 0;  // set by the listening socket's making, so before it
   int fd_ = -1;
-  int port_ = 0;
 };
 
 // A loopback port that nothing listens on: bound for a moment to learn a free number.
