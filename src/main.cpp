@@ -73,7 +73,7 @@ int main() {
 
     qv::ClockRandom random;
     qv::SystemClock clock;
-    qv::SdlMci music;
+    qv::SdlMci music{services.programFolder};
     services.random = &random;
     services.mci = &music;
     services.clock = &clock;

@@ -10,4 +10,4 @@ Form1::Form1(FormServices services) : tk::Window("Form1"), services_(std::move(s
 
 Form1::~Form1() = default;
 
-tk::PicturePtr Form1::picture(const std::string& file) { return tk::loadPicture(programFolder() + file); }
+tk::PicturePtr Form1::picture(const std::string& file) { return tk::loadPicture(programFolder(), programFolder() + file); }
