@@ -71,6 +71,12 @@ TEST(StartupChecks, EachRefusalShowsItsMessageAndEndsBeforeAnythingElse) {
        Resources},
       // Nor through a linked folder, though it hold intact copies: what is digested is what
       // is later loaded.
+      {"picture folder a link to an intact copy",
+       [](const fs::path& d) {
+         fs::rename(d / "picture", d / "art");
+         fs::create_directory_symlink("art", d / "picture");
+       },
+       Resources},
       {"music folder a link to an intact copy",
        [](const fs::path& d) {
          fs::rename(d / "BGM", d / "songs");
