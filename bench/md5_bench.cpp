@@ -34,6 +34,9 @@ const std::string& bigFile() {
   return path;
 }
 
+// The folder that holds it, which the digest reads below.
+std::string bigFolder() { return std::filesystem::path(bigFile()).parent_path().string(); }
+
 std::string md5sum(const std::string& path) {
   std::string cmd = "md5sum '" + path + "'";  // our own temporary name: no quote inside
   FILE* p = popen(cmd.c_str(), "r");
@@ -52,7 +55,8 @@ double seconds(auto&& f) {
 void BM_Md5_File_Calc(benchmark::State& state) {
   qv::md5 m;
   const std::string& path = bigFile();
-  for (auto _ : state) benchmark::DoNotOptimize(m.Md5_File_Calc(path));
+  const std::string folder = bigFolder();
+  for (auto _ : state) benchmark::DoNotOptimize(m.Md5_File_Calc(folder, path));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileSize));
 }
 BENCHMARK(BM_Md5_File_Calc)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -68,10 +72,11 @@ BENCHMARK(BM_md5sum)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_RatioToMd5sum(benchmark::State& state) {
   qv::md5 m;
   const std::string& path = bigFile();
+  const std::string folder = bigFolder();
   double ours = 0, theirs = 0;
   for (auto _ : state) {
     std::string a, b;
-    ours += seconds([&] { a = m.Md5_File_Calc(path); });
+    ours += seconds([&] { a = m.Md5_File_Calc(folder, path); });
     theirs += seconds([&] { b = md5sum(path); });
     for (auto& c : b) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (a != b) state.SkipWithError("digests differ");

@@ -40,7 +40,7 @@ double measure(bool music, double seconds) {
   qv::SystemClock clock;
   qv::RecordingMci silence;
   std::unique_ptr<qv::SdlMci> sound;
-  if (music) sound = std::make_unique<qv::SdlMci>();
+  if (music) sound = std::make_unique<qv::SdlMci>(services.programFolder);
   services.random = &random;
   services.mci = music ? static_cast<qv::Mci*>(sound.get()) : &silence;
   services.clock = &clock;

@@ -4,7 +4,7 @@ target_include_directories(qv_codepage PUBLIC ${PROJECT_SOURCE_DIR}/src)
 
 add_library(qv_digest STATIC src/digest/md5.cpp)
 target_include_directories(qv_digest PUBLIC ${PROJECT_SOURCE_DIR}/src)
-target_link_libraries(qv_digest PUBLIC qv_codepage)
+target_link_libraries(qv_digest PUBLIC qv_codepage qv_files)
 
 if(QV_TESTS)
   add_executable(digest_tests tests/digest/md5_test.cpp tests/platform/codepage_test.cpp)

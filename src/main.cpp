@@ -9,7 +9,6 @@
 
 #include "digest/md5.h"
 #include "game/form1.h"
-#include "game/texts.h"
 #include "platform/codepage.h"
 #include "platform/mci.h"
 #include "platform/settings.h"
@@ -73,20 +72,14 @@ int main() {
 
     qv::ClockRandom random;
     qv::SystemClock clock;
-    qv::SdlMci music;
+    qv::SdlMci music{services.programFolder};
     services.random = &random;
     services.mci = &music;
     services.clock = &clock;
     services.digest = digest.get();
     services.http = http.get();
 
-    std::unique_ptr<Form1> form;
-    try {
-      form = std::make_unique<Form1>(std::move(services));
-    } catch (const tk::PictureError& e) {
-      // A picture of the window's own design: there is no game window to show it over.
-      return refuse(texts::cannotloadpicture(e.path(), e.reason()));
-    }
+    auto form = std::make_unique<Form1>(std::move(services));
     tk::sdl::SdlLoop loop(*form);
     loop.run();
   } catch (const tk::EndProgram& end) {

@@ -1,7 +1,6 @@
 // The MD5 digest: the streaming core, the block transform and the text and file front ends.
 #include "digest/md5.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 #include <utility>
 
 #include "platform/codepage.h"
+#include "platform/plainfile.h"
 
 namespace qv {
 namespace {
@@ -89,17 +89,14 @@ std::string md5::Md5_String_Calc(const std::string& SourceString) {
   return GetValues();
 }
 
-std::string md5::Md5_File_Calc(const std::string& InFile) {
+std::string md5::Md5_File_Calc(const std::string& Folder, const std::string& InFile) {
   // Only plain files: a folder has no bytes, and a pipe or device could block or never end.
-  // No link is followed: what is digested is the file the folder holds. The length query comes
-  // first, so a missing file fails before any open.
-  // A NUL inside the text would cut the path short and digest some other file.
-  if (InFile.find('\0') != std::string::npos) return {};
+  // No link below the folder is followed: what is digested is the file the folder holds, the
+  // same file that its reader later loads.
   struct stat st;
-  if (::lstat(InFile.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
-  // Non-blocking so that a pipe swapped in after the query cannot hold the open.
-  FileHandle file{::open(InFile.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW)};
-  if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  qv::PlainFile refusal;
+  FileHandle file{qv::openPlain(Folder, InFile, st, refusal)};
+  if (file.fd < 0) return {};
 
   MD5Init();
   std::vector<std::uint8_t> chunk(kReadSize);

@@ -28,9 +28,11 @@ class md5 {
 
   // The digest of the text's bytes in the code page.
   std::string Md5_String_Calc(const std::string& SourceString);
-  // The digest of the file's bytes; empty text for a missing file, a folder or anything else
-  // that is not a plain file, a file that cannot be opened, or a failed read.
-  std::string Md5_File_Calc(const std::string& InFile);
+  // The digest of the bytes of InFile, a file below Folder (InFile begins with Folder and a
+  // separator), read as qv::readPlainFile reads it; empty text for a missing file, a folder or
+  // anything else that is not a plain file, a symbolic link anywhere below Folder, a path that
+  // leaves Folder, a file that cannot be opened, or a failed read.
+  std::string Md5_File_Calc(const std::string& Folder, const std::string& InFile);
 
   std::string GetValues() const;
   void MD5Init();

@@ -1,5 +1,6 @@
 // The start-up checks of the data files, and the player name.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <stdexcept>
 #include <string>
@@ -66,16 +67,16 @@ TextFile splitlines(const qv::PlainFile& file, std::size_t maxLines, std::size_t
 
 }  // namespace
 
-TextFile readlines(const std::string& path, std::size_t maxLines, std::size_t maxBytes) {
-  return splitlines(qv::readPlainFile(path, maxBytes), maxLines, maxBytes);
+TextFile readlines(const std::string& folder, const std::string& path, std::size_t maxLines, std::size_t maxBytes) {
+  return splitlines(qv::readPlainFile(folder, path, maxBytes), maxLines, maxBytes);
 }
 
-TextFile readfirstline(const std::string& path, std::size_t maxLineBytes) {
-  return splitlines(qv::readPlainFirstLine(path, maxLineBytes), 1, maxLineBytes);
+TextFile readfirstline(const std::string& folder, const std::string& path, std::size_t maxLineBytes) {
+  return splitlines(qv::readPlainFirstLine(folder, path, maxLineBytes), 1, maxLineBytes);
 }
 
-TextFile readlist(List& entries, const std::string& path) {
-  auto file = readlines(path, ListEntries, kListBytes);
+TextFile readlist(List& entries, const std::string& folder, const std::string& path) {
+  auto file = readlines(folder, path, ListEntries, kListBytes);
   for (std::size_t k = 0; k < entries.size(); ++k) entries[k] = k < file.lines.size() ? file.lines[k] : "";
   return file;
 }
@@ -87,11 +88,15 @@ std::uintmax_t resourcecap(const std::string& name) {
 
 namespace {
 // Why the file is not to be digested within its reader's cap; empty when it may be.
-std::string oversized(const std::string& path, std::uintmax_t cap) {
-  // Taken as the digest takes it; what is no plain file, a link included, is the digest's to
+std::string oversized(const std::string& folder, const std::string& path, std::uintmax_t cap) {
+  // Opened as the digest opens it; what is no plain file, a link included, is the digest's to
   // refuse.
   struct stat st;
-  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || std::uintmax_t(st.st_size) <= cap) return {};
+  qv::PlainFile refusal;
+  const int fd = qv::openPlain(folder, path, st, refusal);
+  if (fd < 0) return {};
+  ::close(fd);
+  if (std::uintmax_t(st.st_size) <= cap) return {};
   return unreadable(path, toolarge(cap));
 }
 }  // namespace
@@ -100,11 +105,11 @@ int firstchanged(qv::md5& digest, const std::string& folder, const List& names, 
                  std::string* oversized) {
   for (int k = 0; k < ComparedResources; ++k) {
     std::string path = folder + names[k];
-    if (std::string why = checks::oversized(path, resourcecap(names[k])); !why.empty()) {
+    if (std::string why = checks::oversized(folder, path, resourcecap(names[k])); !why.empty()) {
       if (oversized) *oversized = why;
       return k;
     }
-    if (digest.Md5_File_Calc(path) != digests[k]) return k;
+    if (digest.Md5_File_Calc(folder, path) != digests[k]) return k;
   }
   return -1;
 }
@@ -120,14 +125,14 @@ void Form1::startupchecks() {
   // in its place, which the digest would follow, must not pass with no lines to check.
   for (auto [list, name] : {std::pair{&filenames, "/filename.dat"}, std::pair{&filemd5s, "/filemd5.dat"}}) {
     std::string path = programFolder() + name;
-    auto file = checks::readlist(*list, path);
+    auto file = checks::readlist(*list, programFolder(), path);
     if (file.tooLarge) refuse(*this, unreadable(path, file.problem));
     if (!file.problem.empty()) refuse(*this, kCoreFilesChanged);
   }
 
-  if (md5obj->Md5_File_Calc(programFolder() + "/filename.dat") != listdigests::filename_dat)
+  if (md5obj->Md5_File_Calc(programFolder(), programFolder() + "/filename.dat") != listdigests::filename_dat)
     refuse(*this, kCoreFilesChanged);
-  if (md5obj->Md5_File_Calc(programFolder() + "/filemd5.dat") != listdigests::filemd5_dat)
+  if (md5obj->Md5_File_Calc(programFolder(), programFolder() + "/filemd5.dat") != listdigests::filemd5_dat)
     refuse(*this, kCoreFilesChanged);
   std::string oversized;
   if (checks::firstchanged(*md5obj, programFolder(), filenames, filemd5s, &oversized) >= 0)
@@ -136,7 +141,7 @@ void Form1::startupchecks() {
 
 void Form1::readplayername() {
   std::string path = programFolder() + "/NAME.DAT";
-  auto file = checks::readfirstline(path, kNameBytes);
+  auto file = checks::readfirstline(programFolder(), path, kNameBytes);
   // No name to read is the same as the name the game ships with.
   if (file.missing || (file.problem.empty() && file.lines.empty())) refuse(*this, kSetYourName);
   if (!file.problem.empty()) refuse(*this, unreadable(path, file.problem));

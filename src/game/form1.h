@@ -281,7 +281,7 @@ class Form1 : public tk::Window {
 
  private:
   void design();            // every control of the window's design
-  void designPictures();    // the pictures the design carries
+  void designPictures();    // the pictures the design carries, once the start-up checks passed
   void makeenemypool();
   void armbullet(tk::Shape& s);
   void makeplayerpool();
@@ -292,7 +292,8 @@ class Form1 : public tk::Window {
   void resetcursor();    // the shared cursor back on its first entry, highlights with it (menus.cpp)
   static tk::Colour colournumber(const std::string& text);  // a colour kept as text
   void loadpictures();
-  tk::PicturePtr picture(const std::string& file);  // program folder + file
+  // Program folder + file; one that cannot be loaded is named in a message box, then the end.
+  tk::PicturePtr picture(const std::string& file);
   // What the record line and the score upload both send (records.cpp).
   std::string rankword() const;           // the caption of Rank_showdiff(difficult)
   std::string nowcharactername() const;   // empty before any character was chosen

@@ -48,16 +48,16 @@ struct Appending {
   std::string reason;
 };
 
-Appending openforappend(const std::string& path) {
+Appending openforappend(const std::string& folder, const std::string& path) {
   Appending a;
   // Read as well, for its last byte.
   constexpr int kFlags = O_RDWR | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW;
-  a.fd = ::open(path.c_str(), kFlags);
+  a.fd = qv::openBelow(folder, path, kFlags);
   if (a.fd < 0 && errno == ENOENT) {
     // O_EXCL makes no file through a dangling link either.
-    a.fd = ::open(path.c_str(), kFlags | O_CREAT | O_EXCL, 0644);
+    a.fd = qv::openBelow(folder, path, kFlags | O_CREAT | O_EXCL, 0644);
     a.created = a.fd >= 0;
-    if (a.fd < 0 && errno == EEXIST) a.fd = ::open(path.c_str(), kFlags);  // made meanwhile
+    if (a.fd < 0 && errno == EEXIST) a.fd = qv::openBelow(folder, path, kFlags);  // made meanwhile
   }
   if (a.fd < 0) {
     a.reason = errno == ELOOP ? "not a plain file" : std::strerror(errno);
@@ -110,7 +110,7 @@ void Form1::appendrecord() {
   line += "#" + scoredigest() + "\r\n";
 
   std::string path = programFolder() + kRecordFile;
-  Appending file = openforappend(path);
+  Appending file = openforappend(programFolder(), path);
   if (file.fd < 0) return complain("open", path, file.reason);
   // Else that last line would swallow this one.
   if (file.unended) line.insert(0, "\r\n");
@@ -139,7 +139,7 @@ void Form1::appendrecord() {
 void Form1::loadrecord() {
   scorelabel.Caption = kRecordHeader;
   std::string path = programFolder() + kRecordFile;
-  qv::PlainFile file = qv::readPlainFile(path, kRecordBytes);
+  qv::PlainFile file = qv::readPlainFile(programFolder(), path, kRecordBytes);
   switch (file.failure) {
     case qv::PlainFile::None: break;
     case qv::PlainFile::Missing: return;  // no game has ended yet: the header alone

@@ -1,10 +1,12 @@
 // The Load event: everything the game builds once, in order, before the window is first seen.
 #include "game/form1.h"
 #include "game/texts.h"
-#include "toolkit/app.h"
 
 void Form1::Load() {
   startupchecks();
+  // The design's pictures are listed resources too: none is read before the checks passed,
+  // so a changed one, or one reached through a link, is refused as a changed resource.
+  designPictures();
   xmlhttp = services_.http;
   readplayername();
   for (auto& b : bigstar) b.Visible = false;
@@ -33,15 +35,6 @@ void Form1::buildmanual() {
 }
 
 void Form1::loadpictures() {
-  // The game cannot go on without its pictures: say which one, then end.
-  auto load = [this](const char* file) {
-    try {
-      return picture(file);
-    } catch (const tk::PictureError& e) {
-      msgBox(texts::cannotloadpicture(e.path(), e.reason()));
-      tk::endNow(1);
-    }
-  };
   const std::pair<tk::PicturePtr*, const char*> table[] = {
       {&character1pic[1], "/picture/tessalyl.bmp"},      {&character1pic[2], "/picture/tessaly.bmp"},
       {&character1pic[3], "/picture/tessalyr.bmp"},      {&character2pic[1], "/picture/vorlanel.bmp"},
@@ -51,7 +44,7 @@ void Form1::loadpictures() {
       {&bigstarpics[1], "/picture/bigstar_yellow.bmp"},  {&bigstarpics[2], "/picture/bigstar_red.bmp"},
       {&bigstarpics[3], "/picture/bigstar_green.bmp"},
   };
-  for (auto [field, file] : table) *field = load(file);
+  for (auto [field, file] : table) *field = picture(file);
 }
 
 void Form1::fillcharacters() {

@@ -317,9 +317,9 @@ std::string midiProblem(std::string_view bytes) { return MidiReader(bytes).probl
 
 namespace {
 
-// The whole of a music file, or the reason it is not taken.
-bool readMusicFile(const std::string& path, std::string& bytes, std::string& error) {
-  PlainFile file = readPlainFile(path, kMaxMusicFileBytes);
+// The whole of a music file below the folder, or the reason it is not taken.
+bool readMusicFile(const std::string& folder, const std::string& path, std::string& bytes, std::string& error) {
+  PlainFile file = readPlainFile(folder, path, kMaxMusicFileBytes);
   switch (file.failure) {
     case PlainFile::None: break;
     case PlainFile::NotPlain: error = "not a plain file"; return false;
@@ -412,7 +412,7 @@ std::atomic<bool> mixerTaken{false};
 
 class SdlOutput final : public MusicOutput {
  public:
-  explicit SdlOutput(std::ostream& log) {
+  SdlOutput(std::string folder, std::ostream& log) : folder_(std::move(folder)) {
     if (mixerTaken.exchange(true)) {
       log << "music: another music device is open; this one stays quiet\n";
       return;
@@ -456,7 +456,7 @@ class SdlOutput final : public MusicOutput {
     // The synthesizer takes any bytes and only fails, or stalls, at play time: the file is
     // read and checked here, and the synthesizer gets the checked bytes.
     std::string bytes;
-    if (!readMusicFile(path, bytes, error)) return 0;
+    if (!readMusicFile(folder_, path, bytes, error)) return 0;
     // The bytes stay with the track, for a decoder that reads them only when it plays.
     tracks_.emplace(++lastId_, Loaded{nullptr, std::make_unique<std::string>(std::move(bytes))});
     return lastId_;
@@ -502,6 +502,7 @@ class SdlOutput final : public MusicOutput {
     return music;
   }
 
+  std::string folder_;  // what it plays lies below this folder
   bool ownsMixer_ = false;
   bool audioStarted_ = false;
   bool mixInitDone_ = false;
@@ -519,11 +520,12 @@ class SdlOutput final : public MusicOutput {
 // The interpreter is declared last so that it goes first, freeing its tracks while the mixer
 // is still open.
 struct SdlMci::Impl {
-  SdlOutput output{std::cerr};
+  explicit Impl(std::string folder) : output(std::move(folder), std::cerr) {}
+  SdlOutput output;
   MciInterpreter interpreter{output};
 };
 
-SdlMci::SdlMci() : impl_(std::make_unique<Impl>()) {}
+SdlMci::SdlMci(std::string folder) : impl_(std::make_unique<Impl>(std::move(folder))) {}
 SdlMci::~SdlMci() = default;
 
 bool SdlMci::hasDevice() const { return impl_->output.ready(); }

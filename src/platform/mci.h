@@ -116,10 +116,11 @@ class MciInterpreter final : public Mci {
 // or without a window. With no audio device, or while another SdlMci holds the mixer, it stays
 // quiet. One at a time per process. "open" reads and checks the file; the track's synthesiser,
 // which loads the whole soundfont, is made when the track first plays, and a failure to make it
-// is that play's failure.
+// is that play's failure. Music is read only from below `folder`, the program folder, as
+// qv::readPlainFile reads it: a path through a link below it, or outside it, cannot be opened.
 class SdlMci final : public Mci {
  public:
-  SdlMci();
+  explicit SdlMci(std::string folder);
   ~SdlMci() override;  // halts, frees every track, closes the mixer and the audio subsystem
   SdlMci(const SdlMci&) = delete;
   SdlMci& operator=(const SdlMci&) = delete;

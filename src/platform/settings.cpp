@@ -257,7 +257,10 @@ SettingsError::SettingsError(fs::path file, int line, std::string key, const std
 Settings loadSettings(const fs::path& programFolder) { return loadSettingsFile(programFolder / kSettingsFileName); }
 
 Settings loadSettingsFile(const fs::path& file) {
-  PlainFile read = readPlainFile(file.string(), kMaxFileBytes);
+  // The file lies right in its folder, the program folder: the file itself is the one
+  // component below it.
+  const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+  PlainFile read = readPlainFile(folder.string(), (folder / file.filename()).string(), kMaxFileBytes);
   switch (read.failure) {
     case PlainFile::None: break;
     case PlainFile::Missing: return Settings{};

@@ -130,10 +130,10 @@ PicturePtr decodeBmp(const std::vector<std::uint8_t>& b, const std::string& name
   return pic;
 }
 
-PicturePtr loadPicture(const std::string& path) {
-  // Read as every file of the program folder is: a plain file reached without a link, within
-  // the cap before any byte is read.
-  qv::PlainFile file = qv::readPlainFile(path, kMaxPictureFile);
+PicturePtr loadPicture(const std::string& folder, const std::string& path) {
+  // Read as every file of the program folder is, and as the start-up checks digested it: a
+  // plain file reached without a link, within the cap before any byte is read.
+  qv::PlainFile file = qv::readPlainFile(folder, path, kMaxPictureFile);
   switch (file.failure) {
     case qv::PlainFile::None: break;
     case qv::PlainFile::Missing: throw PictureError(path, "file not found");

@@ -39,8 +39,10 @@ inline constexpr std::int64_t kMaxPicturePixels = std::int64_t(8) << 20;
 inline constexpr std::uintmax_t kMaxPictureFile = std::uintmax_t(kMaxPicturePixels) * 4 + (1 << 20);
 
 // Reads an uncompressed BMP (1, 4, 8, 24 or 32 bits, bottom-up or top-down, or 16/32-bit bit
-// fields). Throws PictureError naming the file and the reason, also when memory runs out.
-PicturePtr loadPicture(const std::string& path);
+// fields) from path, a file below folder, taken as qv::readPlainFile takes it: never through a
+// link below the folder. Throws PictureError naming the file and the reason, also when memory
+// runs out.
+PicturePtr loadPicture(const std::string& folder, const std::string& path);
 // The same from bytes already in memory; `name` is used in errors.
 PicturePtr decodeBmp(const std::vector<std::uint8_t>& bytes, const std::string& name);
 

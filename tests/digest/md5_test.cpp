@@ -179,42 +179,56 @@ TEST(Md5CodePage, UnknownCodePageIsRefusedWhenSet) {
 struct Md5File : ::testing::Test {
   TempFolder dir;
   md5 m;
+  // The digest of a file below the test's folder.
+  std::string calc(const std::string& path) { return m.Md5_File_Calc(dir.path.string(), path); }
 };
 
 TEST_F(Md5File, LengthsAroundBlocksMatchMd5sum) {
   for (std::size_t n : {0, 1, 63, 64, 65, 128, 1 << 20, (1 << 20) + 37}) {
     std::string bytes = qvtest::someBytes(n, static_cast<std::uint32_t>(n));
     std::string path = dir.file("f" + std::to_string(n), bytes);
-    EXPECT_EQ(m.Md5_File_Calc(path), md5sumOf(bytes)) << n << " bytes";
+    EXPECT_EQ(calc(path), md5sumOf(bytes)) << n << " bytes";
   }
 }
 
 TEST_F(Md5File, EmptyFileGivesTheEmptyMessagesDigest) {
-  EXPECT_EQ(m.Md5_File_Calc(dir.file("empty", "")), kEmptyDigest);
+  EXPECT_EQ(calc(dir.file("empty", "")), kEmptyDigest);
 }
 
 TEST_F(Md5File, MissingFileGivesEmptyTextAndIsNotCreated) {
   for (fs::path p : {dir.path / "missing.dat", dir.path / "no" / "such" / "folder.dat"}) {
-    EXPECT_EQ(m.Md5_File_Calc(p.string()), "");
+    EXPECT_EQ(calc(p.string()), "");
     EXPECT_FALSE(fs::exists(p));
   }
-  EXPECT_EQ(m.Md5_File_Calc(""), "");
+  EXPECT_EQ(calc(""), "");
   // a NUL in the text must not cut the path short to a file that exists
   std::string real = dir.file("real", "abc");
-  EXPECT_EQ(m.Md5_File_Calc(real + std::string(1, '\0') + ".bak"), "");
+  EXPECT_EQ(calc(real + std::string(1, '\0') + ".bak"), "");
 }
 
 TEST_F(Md5File, WhatIsNotAPlainFileGivesEmptyText) {
-  EXPECT_EQ(m.Md5_File_Calc(dir.path.string()), "");
+  EXPECT_EQ(calc(dir.path.string()), "");
   std::string fifo = (dir.path / "pipe").string();
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  EXPECT_EQ(m.Md5_File_Calc(fifo), "");  // and does not wait for a writer
-  EXPECT_EQ(m.Md5_File_Calc("/dev/zero"), "");  // and does not read forever
+  EXPECT_EQ(calc(fifo), "");  // and does not wait for a writer
+  EXPECT_EQ(m.Md5_File_Calc("/dev", "/dev/zero"), "");  // and does not read forever
   // A link is not followed, not even to a plain file.
   std::string real = dir.file("real", "abc");
   fs::create_symlink(real, dir.path / "link");
-  EXPECT_EQ(m.Md5_File_Calc((dir.path / "link").string()), "");
-  EXPECT_EQ(m.Md5_File_Calc(real), md5sumOf("abc"));
+  EXPECT_EQ(calc((dir.path / "link").string()), "");
+  EXPECT_EQ(calc(real), md5sumOf("abc"));
+}
+
+// Nor is a link in the middle of the path, or a path out of the folder: what is digested is
+// the file the folder itself holds. The folder may be reached through a link.
+TEST_F(Md5File, NoLinkBelowTheFolderAndNothingOutsideIt) {
+  fs::create_directories(dir.path / "real");
+  dir.file("real/f", "abc");
+  fs::create_directory_symlink("real", dir.path / "linked");
+  EXPECT_EQ(calc((dir.path / "linked" / "f").string()), "");
+  EXPECT_EQ(calc((dir.path / "real" / ".." / ".." / dir.path.filename() / "real" / "f").string()), "");
+  const fs::path linkedFolder = dir.path / "linked";
+  EXPECT_EQ(m.Md5_File_Calc(linkedFolder.string(), (linkedFolder / "f").string()), md5sumOf("abc"));
 }
 
 TEST_F(Md5File, FileWithoutReadAccessGivesEmptyText) {
@@ -222,7 +236,7 @@ TEST_F(Md5File, FileWithoutReadAccessGivesEmptyText) {
   fs::permissions(path, fs::perms::none);
   fs::permissions(dir.path, fs::perms::owner_all | fs::perms::others_exec);
   if (geteuid() != 0) {
-    EXPECT_EQ(m.Md5_File_Calc(path), "");
+    EXPECT_EQ(calc(path), "");
     return;
   }
   // Root reads every file, so the attempt is made by a child that has become nobody.
@@ -230,7 +244,7 @@ TEST_F(Md5File, FileWithoutReadAccessGivesEmptyText) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
-    _exit(m.Md5_File_Calc(path).empty() ? 0 : 1);
+    _exit(calc(path).empty() ? 0 : 1);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -240,10 +254,10 @@ TEST_F(Md5File, FileWithoutReadAccessGivesEmptyText) {
 
 TEST_F(Md5File, FailureLeavesTheLastDigestInPlace) {
   m.Md5_String_Calc("abc");
-  EXPECT_EQ(m.Md5_File_Calc((dir.path / "missing").string()), "");
+  EXPECT_EQ(calc((dir.path / "missing").string()), "");
   EXPECT_EQ(m.GetValues(), "900150983CD24FB0D6963F7D28E17F72");
   // and the next digest is not disturbed by the earlier one
-  EXPECT_EQ(m.Md5_File_Calc(dir.file("a", "a")), "0CC175B9C0F1B6A831C399E269772661");
+  EXPECT_EQ(calc(dir.file("a", "a")), "0CC175B9C0F1B6A831C399E269772661");
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The real binary refuses a placeholder name, a changed resource, a FIFO in place of the
 # title music (a digested resource: reading it must not wait for a writer forever), a 3 GB
-# (sparse) resource list, which must be refused at once instead of digested for seconds, and a
-# code page in which ASCII is other bytes: a message box, no game window, and a non-zero status
-# once the box is closed.
+# (sparse) resource list, which must be refused at once instead of digested for seconds, a
+# code page in which ASCII is other bytes, and a picture or music folder that is a link to an
+# intact copy (what is digested must be what is loaded, so nothing is read through a link): a
+# message box, no game window, and a non-zero status once the box is closed. A linked folder
+# is a changed resource: the box is the changed resource's own, and the status 1.
 # Usage: refusals.sh BUILD_DIR. Screenshots of the boxes stay in BUILD_DIR as e2e_refusal_*.png.
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -17,15 +19,20 @@ folder=""
 trap 'rm -rf "$folder"; kill $QV_XVFB_PID 2>/dev/null' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-# HOW: fifo, sparse (3 GB of zeros at its end) or sed:EXPRESSION; empty appends one byte.
+# HOW: fifo, sparse (3 GB of zeros at its end), link (moved aside, a link to it in its place)
+# or sed:EXPRESSION; empty appends one byte.
 refusal() {  # CASE NAME [FILE TO CHANGE [HOW [SECONDS TO THE BOX [TEXT ON STDERR]]]]
-  local what=$1 name=$2 spoil=${3:-} how=${4:-} within=${5:-} said=${6:-} box="" game status=0 started
+  local what=$1 name=$2 spoil=${3:-} how=${4:-} within=${5:-} said=${6:-} box="" game status=0 started like=""
   folder=$(qv_program_folder "$build" "$name")
   if [ "$how" = fifo ]; then
     rm -f "$folder/$spoil"
     mkfifo "$folder/$spoil"
   elif [ "$how" = sparse ]; then
     truncate -s 3G "$folder/$spoil"
+  elif [ "$how" = link ]; then
+    mv "$folder/$spoil" "$folder/$spoil.copy"
+    ln -s "$spoil.copy" "$folder/$spoil"
+    like=resource
   elif [ -n "$how" ]; then
     sed -i "${how#sed:}" "$folder/$spoil"
   elif [ -n "$spoil" ]; then
@@ -48,12 +55,18 @@ refusal() {  # CASE NAME [FILE TO CHANGE [HOW [SECONDS TO THE BOX [TEXT ON STDER
   fi
   if xdotool search --class quorvale >/dev/null 2>&1; then fail "$what: the game window was shown"; fi
   import -window "$box" "$build/e2e_refusal_$what.png"
+  if [ -n "$like" ]; then
+    local differ
+    differ=$(compare -metric AE "$build/e2e_refusal_$what.png" "$build/e2e_refusal_$like.png" null: 2>&1) || true
+    [ "$differ" = 0 ] || fail "$what: the box is not that of the $like case ($differ pixels differ)"
+  fi
   xdotool windowfocus --sync "$box"
   xdotool key Return
   for _ in $(seq 50); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
   kill -0 "$game" 2>/dev/null && { kill "$game"; fail "$what: still running after the box was closed"; }
   wait "$game" || status=$?
   [ "$status" -ne 0 ] || fail "$what: status 0"
+  [ -z "$like" ] || [ "$status" -eq 1 ] || fail "$what: status $status, not 1"
   if [ -n "$said" ]; then grep -qF -- "$said" "$folder/out.log" || fail "$what: stderr does not say $said"; fi
   echo "$what: message box, no window, status $status"
   rm -rf "$folder"
@@ -61,6 +74,8 @@ refusal() {  # CASE NAME [FILE TO CHANGE [HOW [SECONDS TO THE BOX [TEXT ON STDER
 
 refusal name quenna
 refusal resource tester picture/sheepr.bmp
+refusal linked_pictures tester picture link
+refusal linked_music tester BGM link
 refusal fifo tester BGM/main.mid fifo
 refusal huge_list tester filename.dat sparse 3
 refusal utf16_code_page tester quorvale.ini 'sed:s/^code_page =.*/code_page = UTF-16LE/' "" \

@@ -106,8 +106,9 @@ case $case in
     ;;
   checks)
     folder=$(qv_program_folder "$build" tester)
-    # The last resource that the checks digest.
-    export QV_STALL_SUFFIX=/BGM/dulbo.mid QV_STALL_MARK=$work/stalled LD_PRELOAD=$stall
+    # The last resource that the checks digest, by its own name: below the program folder it
+    # is opened by a relative path, or by its name alone where the folders are walked.
+    export QV_STALL_SUFFIX=dulbo.mid QV_STALL_MARK=$work/stalled LD_PRELOAD=$stall
     export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0
     start
     unset LD_PRELOAD

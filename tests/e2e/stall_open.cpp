@@ -1,8 +1,10 @@
 // Preloaded into the game by the signal test to hold it inside its start-up checks: the first
 // open of a path ending in $QV_STALL_SUFFIX creates the file $QV_STALL_MARK and then waits 60 s
-// before opening, so a signal finds the program there.
+// before opening, so a signal finds the program there. The game opens the files of its folder
+// with openat2, which the C library has no wrapper for, so its system call is watched too.
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <time.h>
 #include <unistd.h>
@@ -65,4 +67,18 @@ extern "C" int open64(const char* path, int flags, ...) {
 extern "C" int openat(int dir, const char* path, int flags, ...) {
   QV_MODE(flags)
   return forward("openat", dir, path, flags, mode);
+}
+
+// Every system call has at most six arguments, passed in registers: all six are handed on.
+extern "C" long syscall(long number, ...) {
+  va_list ap;
+  va_start(ap, number);
+  long a[6];
+  for (long& arg : a) arg = va_arg(ap, long);
+  va_end(ap);
+#ifdef SYS_openat2
+  if (number == SYS_openat2) stallAt(reinterpret_cast<const char*>(a[1]));
+#endif
+  using Syscall = long (*)(long, ...);
+  return reinterpret_cast<Syscall>(dlsym(RTLD_NEXT, "syscall"))(number, a[0], a[1], a[2], a[3], a[4], a[5]);
 }

@@ -69,6 +69,20 @@ TEST(StartupChecks, EachRefusalShowsItsMessageAndEndsBeforeAnythingElse) {
          fs::create_symlink(d / "sheepr.bmp", d / "picture" / "sheepr.bmp");
        },
        Resources},
+      // Nor through a linked folder, though it hold intact copies: what is digested is what
+      // is later loaded.
+      {"picture folder a link to an intact copy",
+       [](const fs::path& d) {
+         fs::rename(d / "picture", d / "art");
+         fs::create_directory_symlink("art", d / "picture");
+       },
+       Resources},
+      {"music folder a link to an intact copy",
+       [](const fs::path& d) {
+         fs::rename(d / "BGM", d / "songs");
+         fs::create_directory_symlink("songs", d / "BGM");
+       },
+       Resources},
       {"resource a folder", [](const fs::path& d) { fs::remove(d / "BGM" / "main.mid"); fs::create_directory(d / "BGM" / "main.mid"); }, Resources},
       {"placeholder name", [](const fs::path& d) { write(d / "NAME.DAT", "quenna\r\n"); }, SetName},
       {"placeholder name, no line end", [](const fs::path& d) { write(d / "NAME.DAT", "quenna"); }, SetName},
@@ -203,6 +217,18 @@ TEST(StartupChecks, IntactFilesAndAChangedNameShowNoMessage) {
   EXPECT_EQ(g.form->filenames[20], "");  // the shipped list names 20 files
 }
 
+// The player may link the program folder itself: only what lies below it counts.
+TEST(StartupChecks, AProgramFolderReachedThroughALinkPasses) {
+  const std::string real = freshProgramFolder();
+  const std::string linked = real + "-linked";
+  fs::create_directory_symlink(real, linked);
+  Game g(linked);
+  EXPECT_EQ(startStatus(g), -1);
+  EXPECT_TRUE(g.loop->messages.empty());
+  EXPECT_NE(g.form->enemypics[1], nullptr);
+  fs::remove(linked);
+}
+
 // ---- The lists themselves, on lists of a test's own ----
 
 struct Lists : ::testing::Test {
@@ -213,10 +239,13 @@ struct Lists : ::testing::Test {
   void lists(const std::string& nameText, const std::string& digestText) {
     write(dir / "n.dat", nameText);
     write(dir / "d.dat", digestText);
-    checks::readlist(names, (dir / "n.dat").string());
-    checks::readlist(digests, (dir / "d.dat").string());
+    checks::readlist(names, dir.string(), (dir / "n.dat").string());
+    checks::readlist(digests, dir.string(), (dir / "d.dat").string());
   }
-  std::string md5of(const char* rel) { return digest.Md5_File_Calc((dir / rel).string()); }
+  std::string md5of(const char* rel) { return digest.Md5_File_Calc(dir.string(), (dir / rel).string()); }
+  checks::TextFile readlines(const char* rel, std::size_t maxBytes = 1 << 16) {
+    return checks::readlines(dir.string(), (dir / rel).string(), 301, maxBytes);
+  }
   int firstchanged() { return checks::firstchanged(digest, dir.string(), names, digests); }
 };
 
@@ -262,7 +291,7 @@ TEST_F(Lists, LineEnds) {
   };
   for (const auto& c : cases) {
     write(dir / "t.dat", c.text);
-    auto file = checks::readlines((dir / "t.dat").string(), 301, 1 << 16);
+    auto file = readlines("t.dat");
     EXPECT_EQ(file.lines, c.lines) << c.text;
     EXPECT_EQ(file.problem, "");
   }
@@ -273,20 +302,20 @@ TEST_F(Lists, AtMost301LinesAreRead) {
   for (int k = 0; k < 400; ++k) n += "/line" + std::to_string(k) + "\r\n";
   lists(n, "");
   EXPECT_EQ(names[300], "/line300");
-  EXPECT_EQ(checks::readlines((dir / "n.dat").string(), 301, 1 << 16).lines.size(), 301u);
+  EXPECT_EQ(readlines("n.dat").lines.size(), 301u);
 }
 
 TEST_F(Lists, WhatCannotBeReadGivesNoLines) {
-  EXPECT_TRUE(checks::readlines((dir / "none.dat").string(), 301, 1 << 16).missing);
-  auto folder = checks::readlines(dir.string(), 301, 1 << 16);
+  EXPECT_TRUE(readlines("none.dat").missing);
+  auto folder = readlines("");
   EXPECT_FALSE(folder.missing);
   EXPECT_EQ(folder.problem, "不是普通文件");
   write(dir / "big.dat", std::string(100, 'x'));
-  auto big = checks::readlines((dir / "big.dat").string(), 301, 99);
+  auto big = readlines("big.dat", 99);
   EXPECT_TRUE(big.lines.empty());
   EXPECT_NE(big.problem, "");
   names[0] = "stale";
-  checks::readlist(names, (dir / "none.dat").string());
+  checks::readlist(names, dir.string(), (dir / "none.dat").string());
   EXPECT_EQ(names[0], "");
 }
 

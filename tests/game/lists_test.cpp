@@ -26,20 +26,20 @@ struct ShippedLists : ::testing::Test {
   qv::md5 digest;
   checks::List names, digests;
   void SetUp() override {
-    checks::readlist(names, data + "/filename.dat");
-    checks::readlist(digests, data + "/filemd5.dat");
+    checks::readlist(names, data, data + "/filename.dat");
+    checks::readlist(digests, data, data + "/filemd5.dat");
   }
 };
 
 TEST_F(ShippedLists, BuiltInDigestsAreThoseOfTheListFiles) {
-  EXPECT_EQ(digest.Md5_File_Calc(data + "/filename.dat"), listdigests::filename_dat);
-  EXPECT_EQ(digest.Md5_File_Calc(data + "/filemd5.dat"), listdigests::filemd5_dat);
+  EXPECT_EQ(digest.Md5_File_Calc(data, data + "/filename.dat"), listdigests::filename_dat);
+  EXPECT_EQ(digest.Md5_File_Calc(data, data + "/filemd5.dat"), listdigests::filemd5_dat);
 }
 
 TEST_F(ShippedLists, EveryDigestLineIsThatOfItsFile) {
   EXPECT_EQ(checks::firstchanged(digest, data, names, digests), -1);
   for (std::size_t k = 0; k < names.size() && !names[k].empty(); ++k)
-    EXPECT_EQ(digest.Md5_File_Calc(data + names[k]), digests[k]) << names[k];
+    EXPECT_EQ(digest.Md5_File_Calc(data, data + names[k]), digests[k]) << names[k];
 }
 
 TEST_F(ShippedLists, TextWithCrLfLineEnds) {

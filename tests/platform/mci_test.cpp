@@ -386,7 +386,7 @@ struct DiskAudio : ::testing::Test {
 };
 
 TEST_F(DiskAudio, OpenAndPlayWritesSound) {
-  qv::SdlMci mci;
+  qv::SdlMci mci{folder.path.string()};
   ASSERT_TRUE(mci.hasDevice());
   ASSERT_EQ(mci.execute("open " + midiFolder + "/cover.mid alias cover"), MciStatus::Done);
   const std::size_t start = written();
@@ -405,7 +405,7 @@ std::size_t threadCount() {
 TEST_F(DiskAudio, SongsLoadAndPlayWithoutAThreadPool) {
   // Once a pool exists it stays for the process, so this counts from before the first load.
   const std::size_t before = threadCount();
-  qv::SdlMci mci;
+  qv::SdlMci mci{folder.path.string()};
   mci.send("open " + midiFolder + "/cover.mid alias cover");
   mci.send("open \"" + midiFolder + "/cover.mid\" alias again");
   const std::size_t start = written();
@@ -416,7 +416,7 @@ TEST_F(DiskAudio, SongsLoadAndPlayWithoutAThreadPool) {
 }
 
 TEST_F(DiskAudio, QuotedPathPlaysToo) {
-  qv::SdlMci mci;
+  qv::SdlMci mci{folder.path.string()};
   ASSERT_EQ(mci.execute("OPEN \"" + midiFolder + "/cover.mid\" ALIAS Cover"), MciStatus::Done);
   const std::size_t start = written();
   mci.send("Play COVER");
@@ -425,7 +425,7 @@ TEST_F(DiskAudio, QuotedPathPlaysToo) {
 }
 
 TEST_F(DiskAudio, StopSilencesAndPlayAfterTheEndStartsAgain) {
-  qv::SdlMci mci;
+  qv::SdlMci mci{folder.path.string()};
   mci.send("open " + midiFolder + "/cover.mid alias cover");
   mci.send("play cover repeat");
   ASSERT_TRUE(waitForOutput(written(), seconds(0.3)));
@@ -449,7 +449,7 @@ TEST_F(DiskAudio, StopSilencesAndPlayAfterTheEndStartsAgain) {
 }
 
 TEST_F(DiskAudio, RepeatPlaysPastTheEnd) {
-  qv::SdlMci mci;
+  qv::SdlMci mci{folder.path.string()};
   mci.send("open " + midiFolder + "/cover.mid alias cover");
   const std::size_t start = written();
   mci.send("play cover repeat");
@@ -463,23 +463,29 @@ TEST_F(DiskAudio, BadFilesAndUnknownAliasesStaySilent) {
   const std::string garbage = folder.file("garbage.mid", "this is not music at all, only words\n");
   const std::string empty = folder.file("empty.mid", "");
   const std::string cut = folder.file("cut.mid", tinyMidi().substr(0, 30));
-  qv::SdlMci mci;
+  qv::SdlMci mci{folder.path.string()};
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(mci.execute("open " + (folder.path / "none.mid").string() + " alias a"), MciStatus::OpenFailed);
   EXPECT_EQ(mci.execute("open " + garbage + " alias b"), MciStatus::OpenFailed);
   EXPECT_EQ(mci.execute("open " + empty + " alias c"), MciStatus::OpenFailed);
   EXPECT_EQ(mci.execute("open " + cut + " alias d"), MciStatus::OpenFailed);
   EXPECT_EQ(mci.execute("open " + folder.path.string() + " alias e"), MciStatus::OpenFailed);  // a folder
+  // A good song through a linked folder, or outside the device's folder, is not read.
+  fs::create_directory_symlink("my music 音乐", folder.path / "linked");
+  EXPECT_EQ(mci.execute("open " + folder.path.string() + "/linked/cover.mid alias f"), MciStatus::OpenFailed);
+  EXPECT_EQ(mci.execute("open " + folder.path.string() + "/../outside.mid alias g"), MciStatus::OpenFailed);
   const std::string log = ::testing::internal::GetCapturedStderr();
   // One line each, naming the file and why.
-  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 5) << log;
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 7) << log;
   EXPECT_NE(log.find("none.mid\": No such file or directory\n"), std::string::npos) << log;
   EXPECT_NE(log.find("garbage.mid\": not a MIDI file\n"), std::string::npos) << log;
   EXPECT_NE(log.find("empty.mid\": not a MIDI file\n"), std::string::npos) << log;
   EXPECT_NE(log.find("cut.mid\": a chunk runs past the end of the file\n"), std::string::npos) << log;
   EXPECT_NE(log.find(folder.path.string() + "\": not a plain file\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("linked/cover.mid\": not a plain file\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("../outside.mid\": not a plain file\n"), std::string::npos) << log;
 
-  for (const char* c : {"play a", "play b repeat", "play c", "play e", "play never", "stop never",
+  for (const char* c : {"play a", "play b repeat", "play c", "play e", "play f", "play g", "play never", "stop never",
                         "close never", "close a", "what now"})
     mci.send(c);
   mci.send("play d");
@@ -519,7 +525,7 @@ TEST_F(DiskAudio, HarmfulFilesAreRefusedAndNothingWaitsOnThem) {
       {"crowd.mid", "events within a tenth of a second"},
       {"huge.mid", "larger than 2 MiB"},
   };
-  qv::SdlMci mci;
+  qv::SdlMci mci{folder.path.string()};
   ASSERT_TRUE(mci.hasDevice());
   for (const auto& [name, why] : cases) {
     const std::string path = (folder.path / name).string();
@@ -541,7 +547,7 @@ TEST_F(DiskAudio, HarmfulFilesAreRefusedAndNothingWaitsOnThem) {
 // and close return, and the channel is silent after the stop.
 TEST_F(DiskAudio, CrowdedSongThatIsTakenStillStopsAndCloses) {
   const std::string path = folder.file("crowded.mid", midi({burst(int(qv::kMaxMusicEventsPerTenth)) + kEndAfterABeat}));
-  qv::SdlMci mci;
+  qv::SdlMci mci{folder.path.string()};
   ::testing::internal::CaptureStderr();
   ASSERT_EQ(mci.execute("open " + path + " alias crowd"), MciStatus::Done);
   mci.send("play crowd repeat");
@@ -564,7 +570,7 @@ TEST(MciNoDevice, QuietAndGoesOn) {
   const std::string midi = folder.file("cover.mid", tinyMidi());
   for (const char* driver : {"no-such-driver", "dummy"}) {
     setenv("SDL_AUDIODRIVER", driver, 1);
-    qv::SdlMci mci;
+    qv::SdlMci mci{folder.path.string()};
     const bool real = std::string(driver) == "dummy";  // dummy opens and throws the sound away
     EXPECT_EQ(mci.hasDevice(), real) << driver;
     const MciStatus want = real ? MciStatus::Done : MciStatus::NoDevice;
@@ -581,9 +587,9 @@ TEST(MciNoDevice, OneDeviceAtATime) {
   const std::string midi = folder.file("cover.mid", tinyMidi());
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   {
-    qv::SdlMci first;
+    qv::SdlMci first{folder.path.string()};
     ::testing::internal::CaptureStderr();
-    qv::SdlMci second;
+    qv::SdlMci second{folder.path.string()};
     ::testing::internal::GetCapturedStderr();
     EXPECT_TRUE(first.hasDevice());
     EXPECT_FALSE(second.hasDevice());
@@ -591,7 +597,7 @@ TEST(MciNoDevice, OneDeviceAtATime) {
     EXPECT_EQ(first.execute("open " + midi + " alias cover"), MciStatus::Done);
   }
   // Once both are gone the mixer is free again.
-  qv::SdlMci again;
+  qv::SdlMci again{folder.path.string()};
   EXPECT_TRUE(again.hasDevice());
   EXPECT_EQ(again.execute("open " + midi + " alias cover"), MciStatus::Done);
 }

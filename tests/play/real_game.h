@@ -28,7 +28,7 @@ struct RealGame {
   tk::Timer starter{"starter"};
   std::function<void()> started;  // runs right after gamestart
 
-  RealGame(const std::string& folder, int rank, int who) {
+  RealGame(const std::string& folder, int rank, int who) : music(folder) {
     tk::signals::install();  // as the game's main does
     FormServices s;
     s.programFolder = folder;

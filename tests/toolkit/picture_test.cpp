@@ -168,7 +168,7 @@ TEST(Bmp, GiantPicturesAreRefusedFromTheirHeader) {
                {sparse, "too large"}};
   for (auto& c : cases) {
     try {
-      tk::loadPicture(c.file.string());
+      tk::loadPicture(dir.string(), c.file.string());
       ADD_FAILURE() << c.file;
     } catch (const tk::PictureError& e) {
       EXPECT_EQ(e.path(), c.file.string());
@@ -202,7 +202,7 @@ TEST(Bmp, AFolderWithoutAccessSaysSo) {
   if (child == 0) {
     if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
     try {
-      tk::loadPicture((dir / "picture" / "a.bmp").string());
+      tk::loadPicture(dir.string(), (dir / "picture" / "a.bmp").string());
       ::_exit(1);
     } catch (const tk::PictureError& e) {
       ::_exit(e.reason() == "Permission denied" ? 0 : 2);
@@ -218,21 +218,23 @@ TEST(Bmp, AFolderWithoutAccessSaysSo) {
 
 TEST(Bmp, MissingFileFolderAndLinkAreErrors) {
   auto dir = std::filesystem::temp_directory_path() / ("qv_picture_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  auto file = dir / "a.bmp";
+  std::filesystem::create_directories(dir / "picture");
+  auto file = dir / "picture" / "a.bmp";
   writeFile(file, bmp24(2, 2));
   std::filesystem::create_symlink(file, dir / "link.bmp");
+  std::filesystem::create_directory_symlink("picture", dir / "linked");
   for (auto [path, reason] : {std::pair{dir / "no-such-picture.bmp", "file not found"},
                               {dir, "not a plain file"},
-                              {dir / "link.bmp", "not a plain file"}}) {
+                              {dir / "link.bmp", "not a plain file"},
+                              {dir / "linked" / "a.bmp", "not a plain file"}}) {
     try {
-      tk::loadPicture(path.string());
+      tk::loadPicture(dir.string(), path.string());
       ADD_FAILURE() << path;
     } catch (const tk::PictureError& e) {
       EXPECT_EQ(e.reason(), reason) << path;
     }
   }
-  EXPECT_EQ(tk::loadPicture(file.string())->width, 2);
+  EXPECT_EQ(tk::loadPicture(dir.string(), file.string())->width, 2);
   std::filesystem::remove_all(dir);
 }
 

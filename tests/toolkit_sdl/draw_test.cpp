@@ -511,7 +511,7 @@ TEST_F(Scene, FramesSaveAsBmpAndPng) {
   std::filesystem::create_directories(dir);
   auto bmp = (dir / "f.bmp").string(), png = (dir / "f.png").string();
   tk::sdl::captureFrame(window, bmp);
-  auto pic = tk::loadPicture(bmp);  // read back by the toolkit's own loader
+  auto pic = tk::loadPicture(dir.string(), bmp);  // read back by the toolkit's own loader
   EXPECT_EQ(pic->width, 240);
   EXPECT_EQ(pic->height, 180);
   EXPECT_EQ(pic->pixels[0] & 0xFFFFFF, 0xFF0000u);
