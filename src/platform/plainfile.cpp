@@ -124,7 +124,9 @@ int openBelow(const std::string& folder, const std::string& path, int flags, mod
   const int dir = ::open(top.empty() ? "/" : top.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) return -1;
   int fd = how == Resolve::Kernel ? kernelopen(dir, rest, flags, mode) : -1;
-  if (how == Resolve::Walk || (fd < 0 && errno == ENOSYS)) fd = walkopen(dir, rest, flags, mode);
+  // ENOSYS from an older kernel, EPERM from a sandbox that filters unknown calls; where the
+  // file itself refuses, the walk meets the same refusal.
+  if (how == Resolve::Walk || (fd < 0 && (errno == ENOSYS || errno == EPERM))) fd = walkopen(dir, rest, flags, mode);
   closekeeping(dir);
   return fd;
 }

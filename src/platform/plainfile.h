@@ -24,7 +24,8 @@ struct PlainFile {
 // folder's separator).
 
 // How the part below the folder is resolved: by the kernel in one call (openat2), or one
-// component at a time, which is what a kernel without openat2 gets. Both refuse the same
+// component at a time, which is what a kernel without openat2 (or a sandbox that refuses it)
+// gets. Both refuse the same
 // paths; tests ask for the walk to check that.
 enum class Resolve { Kernel, Walk };
 
