@@ -25,8 +25,7 @@ struct PlainFile {
 
 // How the part below the folder is resolved: by the kernel in one call (openat2), or one
 // component at a time, which is what a kernel without openat2 (or a sandbox that refuses it)
-// gets. Both refuse the same
-// paths; tests ask for the walk to check that.
+// gets. Both refuse the same paths; tests ask for the walk to check that.
 enum class Resolve { Kernel, Walk };
 
 // open(2) of path below folder with these flags and mode; -1 with errno set when it fails:
