@@ -38,7 +38,7 @@ refusal() {  # CASE NAME [FILE TO CHANGE [HOW [SECONDS TO THE BOX [TEXT ON STDER
   "$folder/quorvale" >"$folder/out.log" 2>&1 &
   game=$!
   qv_wait 30 boxed || true
-  [ -n "$box" ] || fail "$what: no message box"
+  [ -n "$box" ] || fail "$what: no message box; the game said: $(cat "$folder/out.log")"
   if [ -n "$within" ]; then
     local ms=$((($(date +%s%N) - started) / 1000000))
     [ "$ms" -le $((within * 1000)) ] || fail "$what: the box came after $ms ms"

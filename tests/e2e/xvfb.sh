@@ -1,10 +1,13 @@
 # Starts a private Xvfb for one test and exports DISPLAY; sourced by the window tests.
-# The server ends with the test's shell.
+# The server ends with the test's shell. It never resets: by default it does whenever its last
+# client leaves (a game between cases, each xwininfo of a wait), and a client that connects
+# meanwhile, slowly on a loaded machine, has its connection reset, so SDL falls back to a
+# driver with no screen and the game says there is no display.
 qv_start_xvfb() {
   local fifo
   fifo=$(mktemp -u)
   mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
   QV_XVFB_PID=$!
   local display
   read -r -t 30 display <"$fifo" || { echo "Xvfb did not start" >&2; rm -f "$fifo"; return 1; }

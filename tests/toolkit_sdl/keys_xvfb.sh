@@ -21,7 +21,8 @@ last_is() { [ "$(grep "^Key" "$log" | tail -n 1)" = "$1" ]; }
 repeated() { [ "$(tail -n +"$((before + 1))" "$log" | grep -c '^KeyDown 37 0$')" -ge "$1" ]; }
 
 mkfifo "$work/fd"
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/fd" >/dev/null 2>&1 &
+# Never reset, as in xvfb.sh.
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp -noreset 3>"$work/fd" >/dev/null 2>&1 &
 pids+=($!)
 read -r -t 30 display <"$work/fd" || fail "Xvfb did not start"
 export DISPLAY=":$display"
