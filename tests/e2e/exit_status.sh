@@ -30,20 +30,15 @@ pid=$!
 
 # Top-level windows by their exact name (xwininfo sees windows that have no class).
 window_named() { xwininfo -root -children 2>/dev/null | awk -v n="\"$1\":" '$2 == n { print $1; exit }'; }
-# Waits up to 10 s for the game to end; its exit status in $status.
+# Waits up to 20 s for the game to end; its exit status in $status.
 ended() {
-  qv_await_end "$pid" 10 "$work/err" || fail "$ended_why"
+  qv_await_end "$pid" 20 "$work/err" || fail "$ended_why"
   pid=""
 }
 
 if [ "$case" = close_box ]; then
   wid=""
-  for _ in $(seq 100); do
-    wid=$(xdotool search --onlyvisible --class quorvale 2>/dev/null | head -n 1) || true
-    [ -n "$wid" ] && break
-    sleep 0.1
-  done
-  [ -n "$wid" ] || fail "no game window"
+  qv_wait 30 qv_game_shown || fail "no game window"
   # A fixed window: move and close only; border, title and window menu.
   hints=$(xprop -id "$wid" _MOTIF_WM_HINTS)
   [ "$hints" = "_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x3, 0x24, 0x1a, 0x0, 0x0" ] || fail "window hints: $hints"
@@ -58,13 +53,9 @@ fi
 
 # A refusal: its message box shows (the game waits on it), and once closed the game fails.
 box=""
-for _ in $(seq 100); do
-  box=$(window_named Quorvale)
-  [ -n "$box" ] && break
-  kill -0 "$pid" 2>/dev/null || fail "the game ended with no message box"
-  sleep 0.1
-done
-[ -n "$box" ] || fail "no message box"
+boxed() { box=$(window_named Quorvale) && [ -n "$box" ] || qv_gone "$pid"; }
+qv_wait 30 boxed || fail "no message box"
+[ -n "$box" ] || fail "the game ended with no message box"
 sleep 0.5
 kill -0 "$pid" 2>/dev/null || fail "the game did not wait on its message"
 "$wm_close" "$box"

@@ -7,6 +7,7 @@ build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/xvfb.sh"
 . "$here/programfolder.sh"
+. "$here/screens.sh"
 
 work=$(mktemp -d)
 pids=()
@@ -32,7 +33,7 @@ export SDL_AUDIODRIVER=dummy
 # The score server, on a free loopback port.
 python3 "$here/scoreserver.py" "$work/requests.log" "$work/port" &
 pids+=($!)
-for _ in $(seq 100); do [ -s "$work/port" ] && break; sleep 0.05; done
+qv_wait 20 test -s "$work/port" || true
 port=$(cat "$work/port" 2>/dev/null) || fail "the score server did not start"
 
 name=e2etester
@@ -45,12 +46,7 @@ salt=$(sed -n 's/^salt = //p' "$folder/quorvale.ini")
 game=$!
 pids+=($game)
 wid=""
-for _ in $(seq 200); do  # a loaded machine may take a while
-  wid=$(xdotool search --onlyvisible --class quorvale 2>/dev/null | head -n 1) || true
-  [ -n "$wid" ] && break
-  sleep 0.1
-done
-[ -n "$wid" ] || fail "no game window"
+qv_wait 30 qv_game_shown || fail "no game window"
 xdotool windowfocus --sync "$wid"
 
 alive() { kill -0 "$game" 2>/dev/null || fail "the game ended early"; }
@@ -63,9 +59,23 @@ press() {  # each key pressed and released, a little apart, as a player would
 }
 shot() { import -window "$wid" "$build/e2e_$1.png"; }
 # Pixels of one colour (within a little fuzz) in a screenshot, optionally cropped.
-count() {
-  convert "$build/e2e_$1.png" ${3:+-crop "$3"} -alpha off -fuzz 12% -fill black +opaque "$2" \
-    -fill white -opaque "$2" -colorspace Gray -format '%[fx:round(mean*w*h)]' info:
+count() { qv_pixels "$build/e2e_$1.png" "$2" ${3:+"$3"}; }
+# Waits up to 20 s for a screenshot into IMAGE to show a screen: SHOWN is a test of
+# screens.sh or of this file, taking the window and the image.
+await() {  # SHOWN IMAGE WHAT
+  qv_wait 20 "$1" "$wid" "$2" || fail "$3"
+  alive
+}
+# The record screen: its orange heading and column titles.
+record_shown() { import -window "$1" "$2" && [ "$(qv_pixels "$2" 'rgb(255,128,0)')" -gt 1000 ]; }
+# The game-over screen once the upload is done: the heading, and the caption of a finished
+# upload, which is narrower than that of the wait (已记账！ against 记账中...).
+recorded_shown() {
+  import -window "$1" "$2" && [ "$(qv_pixels "$2" 'rgb(0,120,215)' 260x100+170+140)" -gt 500 ] || return 1
+  local width
+  width=$(convert "$2" -crop 260x50+230+285 +repage -alpha off -fuzz 12% -fill black +opaque 'rgb(255,0,0)' \
+    -fill white -opaque 'rgb(255,0,0)' -trim -format '%w' info:)
+  [ "$width" -gt 50 ] && [ "$width" -lt 110 ]
 }
 differs() {  # share of pixels that differ between two screenshots
   local ae
@@ -74,20 +84,18 @@ differs() {  # share of pixels that differ between two screenshots
     'BEGIN { split(wh, a, " "); print ae / (a[1] * a[2]) }'
 }
 
-sleep 4  # the splash: four ticks of 800 ms
-alive
+# The splash takes no key: four ticks of 800 ms, later on a loaded machine.
+await qv_title_shown "$work/title.png" "no title screen after the splash"
 
 # The record screen before any game: the header alone.
 press Down Down Down z
-sleep 0.5
-shot record_before
+await record_shown "$build/e2e_record_before.png" "no record screen from the title"
 press x
 
 # Start, a rank ("Easy", after a look at "Normal"), a character (the first, after a look at
 # the second: its hit box is the smaller, so the game outlives the play below), and play.
 press z Down Up z Right Left z
-sleep 0.3
-alive
+await qv_play_shown "$build/e2e_play.png" "no game from the character screen"
 xdotool keydown z
 xdotool key x  # a spell card
 for arrow in Left Up Right Down Left; do
@@ -96,33 +104,26 @@ done
 shot play
 convert "$build/e2e_play.png" -crop 100x30+300+440 +repage "$build/e2e_fps.png"  # the frame-rate label
 xdotool keyup z
-sleep 0.3
 alive
 
 # Pause, then the quit from the pause: the game-over screen and the upload.
 press Escape
-sleep 0.5
-shot pause
-[ "$(count pause 'rgb(0,192,0)' 190x480+409+0)" -gt 200 ] || fail "the game ended before the pause"
+await qv_pause_shown "$build/e2e_pause.png" "no pause label over play: the game ended before the pause"
 press x
-for _ in $(seq 100); do [ -s "$work/requests.log" ] && break; sleep 0.1; done
-sleep 1
-shot gameover
+qv_wait 30 test -s "$work/requests.log" || fail "no upload reached the server"
+# Keys wait for the end of the upload: its end puts the title's cursor back on Start.
+await recorded_shown "$build/e2e_gameover.png" "no game-over screen with the upload done"
 
 # Esc back to the title, then the record screen, which now lists the game.
 press Escape
-sleep 0.5
+await qv_title_shown "$work/title.png" "Esc on the game-over screen did not return to the title"
 press Down Down Down z
-sleep 0.5
-shot record_after
+await record_shown "$build/e2e_record_after.png" "no record screen after the game"
 
 # Back, and Exit: the program ends by itself with status 0.
 press x Down Down Down Down
 xdotool key z
-status=0
-for _ in $(seq 50); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$game" 2>/dev/null && fail "Exit did not end the program"
-wait "$game" || status=$?
+qv_await_end "$game" 20 "$work/game.log" || fail "Exit did not end the program: $ended_why"
 [ "$status" -eq 0 ] || fail "Exit ended the program with status $status"
 
 # The record line on disk: score, name, character, rank, then "#" and the salted digest.

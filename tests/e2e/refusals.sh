@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The real binary refuses a placeholder name, a changed resource, a FIFO in place of the
-# title music (a digested resource: reading it must not wait for a writer forever), a 3 GB
-# (sparse) resource list, which must be refused at once instead of digested for seconds, a
-# code page in which ASCII is other bytes, and a picture or music folder that is a link to an
-# intact copy (what is digested must be what is loaded, so nothing is read through a link): a
-# message box, no game window, and a non-zero status once the box is closed. A linked folder
-# is a changed resource: the box is the changed resource's own, and the status 1.
+# title music (a digested resource: reading it must not wait for a writer forever), a 64 GB
+# (sparse) resource list, which must be refused at once instead of digested for a minute or
+# more (at once: within 20 s, a wide margin for a loaded machine), a code page in which ASCII
+# is other bytes, and a picture or music folder that is a link to an intact copy (what is
+# digested must be what is loaded, so nothing is read through a link): a message box, no game
+# window, and a non-zero status once the box is closed. A linked folder is a changed resource:
+# the box is the changed resource's own, and the status 1.
 # Usage: refusals.sh BUILD_DIR. Screenshots of the boxes stay in BUILD_DIR as e2e_refusal_*.png.
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -16,19 +17,21 @@ qv_start_xvfb
 export SDL_AUDIODRIVER=dummy
 
 folder=""
-trap 'rm -rf "$folder"; kill $QV_XVFB_PID 2>/dev/null' EXIT
+game=""
+trap '[ -n "$game" ] && kill "$game" 2>/dev/null; rm -rf "$folder"; kill $QV_XVFB_PID 2>/dev/null' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-# HOW: fifo, sparse (3 GB of zeros at its end), link (moved aside, a link to it in its place)
+# HOW: fifo, sparse (64 GB of zeros at its end), link (moved aside, a link to it in its place)
 # or sed:EXPRESSION; empty appends one byte.
+boxed() { box=$(xwininfo -root -tree | awk '/ "Quorvale": / { print $1; exit }') && [ -n "$box" ] || qv_gone "$game"; }
 refusal() {  # CASE NAME [FILE TO CHANGE [HOW [SECONDS TO THE BOX [TEXT ON STDERR]]]]
-  local what=$1 name=$2 spoil=${3:-} how=${4:-} within=${5:-} said=${6:-} box="" game status=0 started like=""
+  local what=$1 name=$2 spoil=${3:-} how=${4:-} within=${5:-} said=${6:-} box="" status=0 started like=""
   folder=$(qv_program_folder "$build" "$name")
   if [ "$how" = fifo ]; then
     rm -f "$folder/$spoil"
     mkfifo "$folder/$spoil"
   elif [ "$how" = sparse ]; then
-    truncate -s 3G "$folder/$spoil"
+    truncate -s 64G "$folder/$spoil"
   elif [ "$how" = link ]; then
     mv "$folder/$spoil" "$folder/$spoil.copy"
     ln -s "$spoil.copy" "$folder/$spoil"
@@ -41,13 +44,8 @@ refusal() {  # CASE NAME [FILE TO CHANGE [HOW [SECONDS TO THE BOX [TEXT ON STDER
   started=$(date +%s%N)
   "$folder/quorvale" >"$folder/out.log" 2>&1 &
   game=$!
-  for _ in $(seq 100); do
-    box=$(xwininfo -root -tree | awk '/ "Quorvale": / { print $1; exit }')
-    [ -n "$box" ] && break
-    kill -0 "$game" 2>/dev/null || break
-    sleep 0.1
-  done
-  [ -n "$box" ] || fail "$what: no message box"
+  qv_wait 30 boxed || true
+  [ -n "$box" ] || fail "$what: no message box; the game said: $(cat "$folder/out.log")"
   if [ -n "$within" ]; then
     local ms=$((($(date +%s%N) - started) / 1000000))
     [ "$ms" -le $((within * 1000)) ] || fail "$what: the box came after $ms ms"
@@ -62,9 +60,8 @@ refusal() {  # CASE NAME [FILE TO CHANGE [HOW [SECONDS TO THE BOX [TEXT ON STDER
   fi
   xdotool windowfocus --sync "$box"
   xdotool key Return
-  for _ in $(seq 50); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$game" 2>/dev/null && { kill "$game"; fail "$what: still running after the box was closed"; }
-  wait "$game" || status=$?
+  qv_await_end "$game" 20 "$folder/out.log" || fail "$what: after the box was closed: $ended_why"
+  game=""
   [ "$status" -ne 0 ] || fail "$what: status 0"
   [ -z "$like" ] || [ "$status" -eq 1 ] || fail "$what: status $status, not 1"
   if [ -n "$said" ]; then grep -qF -- "$said" "$folder/out.log" || fail "$what: stderr does not say $said"; fi
@@ -77,6 +74,6 @@ refusal resource tester picture/sheepr.bmp
 refusal linked_pictures tester picture link
 refusal linked_music tester BGM link
 refusal fifo tester BGM/main.mid fifo
-refusal huge_list tester filename.dat sparse 3
+refusal huge_list tester filename.dat sparse 20
 refusal utf16_code_page tester quorvale.ini 'sed:s/^code_page =.*/code_page = UTF-16LE/' "" \
   'key "text.code_page": must be one that keeps ASCII as it is'

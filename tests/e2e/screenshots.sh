@@ -13,13 +13,9 @@ export SDL_AUDIODRIVER=dummy
 game=$!
 trap 'kill $game 2>/dev/null; kill $QV_XVFB_PID 2>/dev/null; rm -rf "$folder"' EXIT
 
-# The window shows at once; the splash lasts four ticks of 800 ms.
-for _ in $(seq 200); do
-  xdotool search --class quorvale >/dev/null 2>&1 && break
-  sleep 0.1
-done
-wid=$(xdotool search --class quorvale | head -n 1)
-[ -n "$wid" ] || { echo "no game window"; cat "$build/e2e_game.log"; exit 1; }
+# The window shows at once; the splash lasts four ticks of 800 ms from then.
+wid=""
+qv_wait 30 qv_game_shown || { echo "no game window"; cat "$build/e2e_game.log"; exit 1; }
 sleep 1
 import -window "$wid" "$build/screenshot_splash.png"
 

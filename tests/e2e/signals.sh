@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# TERM, INT and HUP end the real game within 3 s (a wide margin) in every state, and no message
-# box outlives the program, not even one killed outright:
+# TERM, INT and HUP end the real game promptly in every state (within 15 s: a wide margin for a
+# loaded machine, far below the waits they cut short), and no message box outlives the
+# program, not even one killed outright:
 #   box_TERM|box_INT|box_HUP  a refusal's box is shown: the refusal's status 1, the box gone;
 #   box_KILL                  the game killed outright while its box is shown: the box gone;
 #   checks                    inside the start-up checks (held in one open by a preloaded
@@ -16,6 +17,7 @@ stall=$3
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/xvfb.sh"
 . "$here/programfolder.sh"
+. "$here/screens.sh"
 
 work=$(mktemp -d)
 folder=""
@@ -36,26 +38,24 @@ fail() {
 }
 
 boxes() { xwininfo -root -tree | grep -c ' "Quorvale": ' || true; }
+boxed() { [ "$(boxes)" -gt 0 ] || qv_gone "$game"; }
+unboxed() { [ "$(boxes)" -eq 0 ]; }
 game_window() { xdotool search --onlyvisible --class quorvale 2>/dev/null | head -n 1 || true; }
-# Sends a signal and waits up to 3 s for the game to end; its status in $status.
+# Sends a signal and waits up to 15 s for the game to end; its status in $status.
 signal_ends() {
   kill -"$1" "$game"
-  qv_await_end "$game" 3 "$work/game.log" || fail "$1: $ended_why"
+  qv_await_end "$game" 15 "$work/game.log" || fail "$1: $ended_why"
 }
 start() {
   "$folder/quorvale" >"$work/game.log" 2>&1 &
   game=$!
   pids+=($game)
 }
+shown() { qv_game_shown || qv_gone "$game"; }
 await_window() {
   wid=""
-  for _ in $(seq 200); do  # a loaded machine may take a while
-    wid=$(game_window)
-    [ -n "$wid" ] && return 0
-    kill -0 "$game" 2>/dev/null || fail "the game ended early"
-    sleep 0.1
-  done
-  fail "no game window"
+  qv_wait 30 shown || fail "no game window"
+  [ -n "$wid" ] || fail "the game ended early"
 }
 press() {
   for k in "$@"; do
@@ -64,20 +64,18 @@ press() {
   done
   kill -0 "$game" 2>/dev/null || fail "the game ended early"
 }
-# Pixels of the play screen's green spell-card row in the side panel.
-panel_green() {
-  import -window "$wid" "$work/shot.png"
-  convert "$work/shot.png" -crop 190x480+409+0 -alpha off -fuzz 12% -fill black +opaque 'rgb(0,192,0)' \
-    -fill white -opaque 'rgb(0,192,0)' -colorspace Gray -format '%[fx:round(mean*w*h)]' info:
+# The title menu, past the splash (which takes no key): four ticks of 800 ms, later on a
+# loaded machine.
+await_title() {
+  await_window
+  qv_wait 20 qv_title_shown "$wid" "$work/shot.png" || fail "no title screen after the splash"
 }
 # Title menu, Start, the first rank and character: a game under way.
 play() {
-  await_window
+  await_title
   xdotool windowfocus --sync "$wid"
-  sleep 4  # the splash: four ticks of 800 ms
   press z z z
-  sleep 0.5
-  [ "$(panel_green)" -gt 200 ] || fail "no game under way"
+  qv_wait 20 qv_play_shown "$wid" "$work/shot.png" || fail "no game under way"
 }
 
 case $case in
@@ -85,19 +83,11 @@ case $case in
     sig=${case#box_}
     folder=$(qv_program_folder "$build" quenna)
     start
-    for _ in $(seq 100); do
-      [ "$(boxes)" -gt 0 ] && break
-      kill -0 "$game" 2>/dev/null || fail "the game ended with no message box"
-      sleep 0.1
-    done
-    [ "$(boxes)" -gt 0 ] || fail "no message box"
+    qv_wait 30 boxed || fail "no message box"
+    [ "$(boxes)" -gt 0 ] || fail "the game ended with no message box"
     signal_ends "$sig"
     # The box's own process goes with it; the server then drops its window.
-    for _ in $(seq 30); do
-      [ "$(boxes)" -eq 0 ] && break
-      sleep 0.1
-    done
-    [ "$(boxes)" -eq 0 ] || fail "a message box outlived the program"
+    qv_wait 15 unboxed || fail "a message box outlived the program"
     if [ "$sig" = KILL ]; then
       [ "$status" -eq 137 ] || fail "status $status after KILL"
     else
@@ -112,12 +102,9 @@ case $case in
     export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0
     start
     unset LD_PRELOAD
-    for _ in $(seq 100); do
-      [ -e "$work/stalled" ] && break
-      kill -0 "$game" 2>/dev/null || fail "the game ended before its checks were done"
-      sleep 0.1
-    done
-    [ -e "$work/stalled" ] || fail "the checks were never held"
+    held() { [ -e "$work/stalled" ] || qv_gone "$game"; }
+    qv_wait 30 held || fail "the checks were never held"
+    [ -e "$work/stalled" ] || fail "the game ended before its checks were done"
     signal_ends TERM
     [ "$status" -eq 143 ] || fail "status $status after TERM"
     [ "$(boxes)" -eq 0 ] && [ -z "$(game_window)" ] || fail "a window or a box was shown"
@@ -125,8 +112,7 @@ case $case in
   menus)
     folder=$(qv_program_folder "$build" tester)
     start
-    await_window
-    sleep 4  # past the splash, on the title menu
+    await_title
     signal_ends TERM
     [ "$status" -eq 143 ] || fail "status $status after TERM"
     ;;
@@ -140,7 +126,7 @@ case $case in
   upload)
     python3 "$here/scoreserver.py" "$work/requests.log" "$work/port" silent &
     pids+=($!)
-    for _ in $(seq 100); do [ -s "$work/port" ] && break; sleep 0.05; done
+    qv_wait 20 test -s "$work/port" || true
     port=$(cat "$work/port" 2>/dev/null) || fail "the score server did not start"
     folder=$(qv_program_folder "$build" tester)
     sed -i -e "s/^host = .*/host = 127.0.0.1:$port/" -e "s/^total_timeout = .*/total_timeout = 3600/" \
@@ -148,9 +134,11 @@ case $case in
     salt=$(sed -n 's/^salt = //p' "$folder/quorvale.ini")
     start
     play
-    press Escape x  # the quit from the pause: the game-over sequence
-    for _ in $(seq 100); do [ -s "$work/requests.log" ] && break; sleep 0.1; done
-    [ -s "$work/requests.log" ] || fail "no upload reached the server"
+    # The quit from the pause, once its label shows: the game-over sequence.
+    press Escape
+    qv_wait 20 qv_pause_shown "$wid" "$work/shot.png" || fail "no pause label over play"
+    press x
+    qv_wait 30 test -s "$work/requests.log" || fail "no upload reached the server"
     sleep 0.5
     signal_ends TERM
     [ "$status" -eq 143 ] || fail "status $status after TERM"

@@ -58,8 +58,9 @@ class AnsweringServer {
     std::lock_guard lock(mutex_);
     return targets_;
   }
-  // The handler runs on the server's thread, a moment after the client may see completion.
-  bool waitForRequests(std::size_t n, std::chrono::milliseconds limit = std::chrono::seconds(5)) const {
+  // The handler runs on the server's thread, a moment after the client may see completion;
+  // on a loaded machine that moment may be long, and waiting costs nothing once they are in.
+  bool waitForRequests(std::size_t n, std::chrono::milliseconds limit = std::chrono::seconds(20)) const {
     auto until = std::chrono::steady_clock::now() + limit;
     while (targets().size() < n)
       if (std::chrono::steady_clock::now() > until) return false;

@@ -26,29 +26,31 @@ app=$!
 # The last state line, and one of its fields.
 state() { grep '^state' "$log" | tail -n 1; }
 field() { state | tr ' ' '\n' | sed -n "s/^$1=//p"; }
-# Waits up to 5 s for a field of the sampled state to read a value.
+reads() { [ "$(field "$1")" = "$2" ]; }
+# Whether a number of the sampled state stands so to another: beyond left '>' 2640.0 200 says
+# whether the sprite is more than 200 twips right of 2640.
+beyond() {  # FIELD RELATION NUMBER OFFSET
+  awk -v v="$(field "$1")" -v n="$3" -v d="$4" "BEGIN { exit !(v != \"\" && v $2 n + d) }"
+}
+# Waits up to 20 s for a field of the sampled state to read a value.
 await() {
-  for _ in $(seq 250); do
-    [ "$(field "$1")" = "$2" ] && return 0
-    sleep 0.02
-  done
-  fail "$1 is '$(field "$1")', not '$2' ($3)"
+  qv_wait 20 reads "$1" "$2" || fail "$1 is '$(field "$1")', not '$2' ($3)"
+}
+# Waits up to 20 s for the sampled state to reach what ticks make of the keys.
+await_beyond() {  # FIELD RELATION NUMBER OFFSET WHAT
+  qv_wait 20 beyond "$1" "$2" "$3" "$4" || fail "$1 is $(field "$1") after $5, from $3"
 }
 
-# Sends one key action with xdotool (keydown, keyup or key) and waits up to 5 s for the game's
+# Sends one key action with xdotool (keydown, keyup or key) and waits up to 20 s for the game's
 # handler of the event KIND:CODE ("down:16" the Shift key pressed); $before and $after are the
 # lines printed just before and just after that handler.
+handled() { after=$(tail -n +"$((from + 1))" "$log" | grep "^keyout key=$1 " | tail -n 1) && [ -n "$after" ]; }
 keyed() {  # ACTION KEY KIND:CODE
   local from
   from=$(wc -l <"$log")
   xdotool "$1" "$2"
   after=""
-  for _ in $(seq 250); do
-    after=$(tail -n +"$((from + 1))" "$log" | grep "^keyout key=$3 " | tail -n 1) || true
-    [ -n "$after" ] && break
-    sleep 0.02
-  done
-  [ -n "$after" ] || fail "no $3 from xdotool $1 $2 reached the game"
+  qv_wait 20 handled "$3" || fail "no $3 from xdotool $1 $2 reached the game"
   before=$(tail -n +"$((from + 1))" "$log" | grep "^keyin key=$3 " | tail -n 1)
 }
 of() { echo "$1" | tr ' ' '\n' | sed -n "s/^$2=//p"; }
@@ -57,12 +59,8 @@ expect() {  # FIELD VALUE WHAT
   [ "$(of "$after" "$1")" = "$2" ] || fail "$1 is '$(of "$after" "$1")', not '$2', after $3"
 }
 
-# The splash lasts about 3.2 s; then the probe starts the game.
-for _ in $(seq 300); do
-  [ "$(field screen)" = "Panelbox" ] && break
-  sleep 0.05
-done
-[ "$(field screen)" = "Panelbox" ] || fail "no game started"
+# The splash lasts about 3.2 s, later on a loaded machine; then the probe starts the game.
+qv_wait 30 reads screen Panelbox || fail "no game started"
 wid=$(xdotool search --onlyvisible --name Quorvale | head -n 1)
 [ -n "$wid" ] || fail "no game window"
 xdotool windowfocus --sync "$wid"
@@ -74,12 +72,10 @@ left0=$(field left)
 top0=$(field top)
 keyed keydown Right down:39
 expect speeds 0,0,40,0 "Right held"
-sleep 0.3
+await_beyond left '>' "$left0" 200 "Right held"
 keyed keyup Right up:39
 expect speeds 0,0,0,0 "Right released"
-sleep 0.1  # the tick after the release
-left1=$(field left)
-awk -v a="$left0" -v b="$left1" 'BEGIN { exit !(b > a + 200) }' || fail "Right moved the sprite from $left0 to $left1"
+left1=$(of "$after" left)  # where the sprite stays: no tick moves it without a speed
 echo "Right: sprite from $left0 to $left1"
 
 keyed keydown shift down:16
@@ -89,17 +85,14 @@ expect rate 0.50 "Shift down"
 keyed keydown Up down:38
 expect speeds 0,40,0,0 "Up with Shift"
 expect hitbox 1 "Up with Shift"
-sleep 0.3
+await_beyond top '<' "$top0" -50 "Up held with Shift"
 keyed keyup Up up:38
 expect hitbox 1 "Up released with Shift held"
 keyed keyup shift up:16
 expect mode quick "Shift released"
 expect rate 1.00 "Shift released"
 expect hitbox 0 "Shift released: quick mode hides the hit box"
-sleep 0.1
-top1=$(field top)
-awk -v a="$top0" -v b="$top1" 'BEGIN { exit !(b < a - 50) }' || fail "Up moved the sprite from $top0 to $top1"
-echo "Shift+Up: slow mode shown, sprite from top $top0 to $top1"
+echo "Shift+Up: slow mode shown, sprite from top $top0 to $(of "$after" top)"
 
 keyed keydown z down:90
 expect interval 9 "Z down in quick mode"
@@ -132,13 +125,11 @@ keyed keyup Left up:37
 keyed key Escape down:27
 expect ticking 1 "Esc resumes"
 expect paused 0 "Esc hides the pause label"
-sleep 0.2
-awk -v a="$held" -v b="$(field tick)" 'BEGIN { exit !(b > a + 5) }' || fail "no ticks after resuming"
+await_beyond tick '>' "$held" 5 "resuming"
 echo "Esc: paused at tick $held, held 0.5 s, resumed to tick $(field tick)"
 
 kill -TERM "$app"
-status=0
-wait "$app" || status=$?
+qv_await_end "$app" 20 "$folder/err" || fail "TERM: $ended_why"
 app=""
 [ "$status" -eq 143 ] || fail "exit status $status after TERM, not 128 + 15"
 echo "TERM: exit 143"

@@ -4,6 +4,7 @@
 # Usage: keys_xvfb.sh KEYLOG_PROGRAM
 set -euo pipefail
 prog=$1
+. "$(dirname "$0")/../e2e/xvfb.sh"  # for its waits
 work=$(mktemp -d)
 log=$work/keys.log
 pids=()
@@ -13,19 +14,17 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; echo "--- log"; cat "$log"; echo "--- stderr"; cat "$work/err" 2>/dev/null; exit 1; }
-# Waits up to 10 s for a condition on the log: a loaded machine may take a while to deliver.
-wait_log() {
-  for _ in $(seq 200); do
-    eval "$1" && return 0
-    sleep 0.05
-  done
-  return 0
-}
+# Conditions on the log, waited for up to 20 s: a loaded machine may take a while to deliver.
+# The checks after each wait say what went wrong.
+logged() { [ "$(grep -c "^Key" "$log")" -ge "$1" ]; }
+last_is() { [ "$(grep "^Key" "$log" | tail -n 1)" = "$1" ]; }
+repeated() { [ "$(tail -n +"$((before + 1))" "$log" | grep -c '^KeyDown 37 0$')" -ge "$1" ]; }
 
 mkfifo "$work/fd"
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/fd" >/dev/null 2>&1 &
+# Never reset, as in xvfb.sh.
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp -noreset 3>"$work/fd" >/dev/null 2>&1 &
 pids+=($!)
-read -r -t 10 display <"$work/fd" || fail "Xvfb did not start"
+read -r -t 30 display <"$work/fd" || fail "Xvfb did not start"
 export DISPLAY=":$display"
 export SDL_AUDIODRIVER=dummy
 
@@ -33,12 +32,8 @@ export SDL_AUDIODRIVER=dummy
 app=$!
 pids+=($app)
 wid=""
-for _ in $(seq 200); do
-  wid=$(xdotool search --onlyvisible --name '^qv keylog$' 2>/dev/null | head -n 1) || true
-  [ -n "$wid" ] && break
-  sleep 0.05
-done
-[ -n "$wid" ] || fail "no window appeared"
+found() { wid=$(xdotool search --onlyvisible --name '^qv keylog$' 2>/dev/null | head -n 1) && [ -n "$wid" ]; }
+qv_wait 30 found || fail "no window appeared"
 xdotool windowfocus --sync "$wid"
 xdotool mousemove --window "$wid" 20 20
 sleep 0.2
@@ -47,19 +42,20 @@ xdotool keydown shift
 xdotool keydown z
 xdotool keyup z
 xdotool keyup shift
-wait_log '[ "$(grep -c "^Key" "$log")" -ge 4 ]'
+qv_wait 20 logged 4 || true
 expected=$'KeyDown 16 1\nKeyDown 90 1\nKeyUp 90 1\nKeyUp 16 0'
 got=$(grep '^Key' "$log" | head -n 4)
 [ "$got" = "$expected" ] || fail "Shift+Z gave:"$'\n'"$got"
 echo "Shift+Z: $(echo "$got" | tr '\n' ',')"
 
-# A held arrow: the server repeats it, and the program sees key-downs, then one key-up.
-before=$(grep -c '^Key' "$log")
+# A held arrow: the server repeats it, and the program sees key-downs, then one key-up. It is
+# held until the repeats have come, however late.
+before=$(wc -l <"$log")
 xdotool keydown Left
-sleep 1.2
+qv_wait 20 repeated 3 || true
 xdotool keyup Left
-wait_log '[ "$(grep "^Key" "$log" | tail -n 1)" = "KeyUp 37 0" ]'
-held=$(grep '^Key' "$log" | tail -n +"$((before + 1))")
+qv_wait 20 last_is "KeyUp 37 0" || true
+held=$(tail -n +"$((before + 1))" "$log" | grep '^Key')
 downs=$(grep -c '^KeyDown 37 0$' <<<"$held" || true)
 ups=$(grep -c '^KeyUp 37 0$' <<<"$held" || true)
 last=$(tail -n 1 <<<"$held")
@@ -70,8 +66,7 @@ echo "held Left: $downs key-downs, $ups key-up"
 
 # Asked to quit, as when the session ends: Unload, and a clean exit.
 kill -TERM "$app"
-status=0
-wait "$app" || status=$?
+qv_await_end "$app" 20 "$work/err" || fail "after being asked to quit: $ended_why"
 [ "$status" -eq 0 ] || fail "exit status $status after being asked to quit"
 [ "$(tail -n 1 "$log")" = "Unload" ] || fail "no Unload at the end"
 echo "quit: Unload, exit 0"

@@ -149,10 +149,12 @@ TEST_F(Loop, ClosingWhileLettingEventsRunRaisesUnloadAndEnds) {
   w.addTimer(other);
   bool after = false;
   w.tick.onTimer = [&] {
-    // Waiting on something, letting events run meanwhile: the other timer keeps firing.
-    std::int64_t until = loop.nowMs() + 30;
-    while (loop.nowMs() < until) w.doEvents();
-    w.log.push_back("others fired: " + std::to_string(others > 0));
+    // Waiting on something, letting events run meanwhile: the other timer keeps firing. A
+    // loaded machine may take long to fire it; the deadline only ends a loop that never does.
+    const int before = others;
+    const std::int64_t deadline = loop.nowMs() + 20000;
+    while (others == before && loop.nowMs() < deadline) w.doEvents();
+    w.log.push_back("others fired: " + std::to_string(others > before));
     pushQuit();
     w.doEvents();
     after = true;
