@@ -131,7 +131,9 @@ lane() {
   lanedir=$work/lane$1
   shift
   mkdir -p "$lanedir"
-  qv_start_xvfb
+  # Left with no client between two games, a server resets, and a game that connects during
+  # the reset finds no display: this one goes on instead.
+  qv_start_xvfb -noreset
   folder=$(qv_program_folder "$build" tester)
   game=""
   trap 'if [ -n "$game" ]; then kill -KILL "$game" 2>/dev/null || true; fi; kill $QV_XVFB_PID 2>/dev/null; rm -rf "$folder"' EXIT
