@@ -20,4 +20,12 @@ if(QV_TESTS)
               $<TARGET_FILE:qv_stall_open>)
     set_tests_properties(game_signal_${case}_xvfb PROPERTIES TIMEOUT 90 ENVIRONMENT "${QV_LSAN_OPTIONS}")
   endforeach()
+  # Every end of the real binary, many times over on a machine its own busy loops load: Exit,
+  # Exit after a game, the close box and TERM, each with its status and no X error. Alone, so
+  # its load slows no other test.
+  add_test(NAME game_ends_under_load_xvfb
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/ends_under_load.sh ${QV_PROGRAM_DIR}
+            $<TARGET_FILE:qv_wm_close>)
+  set_tests_properties(game_ends_under_load_xvfb PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE
+    ENVIRONMENT "${QV_LSAN_OPTIONS}")
 endif()

@@ -7,8 +7,9 @@ add_library(qv_toolkit_sdl STATIC
   src/toolkit/sdl/texture_cache.cpp
   src/toolkit/sdl/capture.cpp
   src/toolkit/sdl/sdl_loop.cpp
+  src/toolkit/sdl/displaywait.cpp
   src/toolkit/sdl/wmhints.cpp)
-# Xlib for the window-manager hints that SDL does not set.
+# Xlib for the window-manager hints that SDL does not set, and for the loop's waits.
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 target_link_libraries(qv_toolkit_sdl PUBLIC qv_toolkit PkgConfig::SDL2 PkgConfig::SDL2_TTF PkgConfig::FONTCONFIG
   PRIVATE PkgConfig::X11)

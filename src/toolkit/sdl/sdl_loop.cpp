@@ -1,5 +1,6 @@
-// The real-time loop on SDL: sleeps in SDL_WaitEventTimeout until a timer or a frame is due
-// or an event comes, and draws only when the model has changed.
+// The real-time loop on SDL: sleeps until a timer or a frame is due or an event comes (on the
+// X display's connection; elsewhere in SDL_WaitEventTimeout), and draws only when the model has
+// changed.
 #include "toolkit/sdl/sdl_loop.h"
 
 #include <SDL2/SDL.h>
@@ -12,6 +13,7 @@
 #include "toolkit/app.h"
 #include "toolkit/signals.h"
 #include "toolkit/sdl/capture.h"
+#include "toolkit/sdl/displaywait.h"
 #include "toolkit/sdl/keymap.h"
 #include "toolkit/sdl/painter.h"
 #include "toolkit/sdl/wmhints.h"
@@ -102,9 +104,18 @@ void SdlLoop::sleepUntilDue(std::int64_t maxMs) {
   if (dirty_ || forceDraw_) wakeUs = std::min(wakeUs, lastFrameUs_ + frameUs_);
   std::int64_t timeout = std::clamp<std::int64_t>(maxMs, 0, 1000);
   if (wakeUs != Never) timeout = std::clamp<std::int64_t>((wakeUs - nowUs() + 999) / 1000, 0, timeout);
-  // With an event pointer: waiting without one and then polling loses events on SDL 2.26.
   SDL_Event e;
-  if (SDL_WaitEventTimeout(&e, int(timeout))) handle(e);
+  if (!displayWait_) {
+    // With an event pointer: waiting without one and then polling loses events on SDL 2.26.
+    if (SDL_WaitEventTimeout(&e, int(timeout))) handle(e);
+    return;
+  }
+  // SDL's own wait would send the window wake-ups that can outlive it (displaywait.h).
+  if (!SDL_PollEvent(&e)) {
+    displayWait_.sleep(int(timeout));
+    if (!SDL_PollEvent(&e)) return;
+  }
+  handle(e);
 }
 
 void SdlLoop::pollAll() {
@@ -151,6 +162,7 @@ void SdlLoop::openWindow() {
                                 shownH_, SDL_WINDOW_HIDDEN);
   if (!sdlWindow_) throw DisplayError(std::string("cannot open the game window: ") + SDL_GetError());
   fixedWindowHints(sdlWindow_);
+  displayWait_ = DisplayWait(sdlWindow_);
   // SDL's own software renderer on the window's framebuffer: the frame is small, it costs a
   // few per cent of a core where OpenGL would be a software rasteriser costing ten times that,
   // and the screen shows exactly what frame captures show. SDL_RENDER_DRIVER picks another.
@@ -175,6 +187,7 @@ void SdlLoop::openWindow() {
 }
 
 void SdlLoop::closeWindow() {
+  displayWait_ = DisplayWait();
   painter_.reset();
   if (renderer_) SDL_DestroyRenderer(renderer_), renderer_ = nullptr;
   if (sdlWindow_) SDL_DestroyWindow(sdlWindow_), sdlWindow_ = nullptr;

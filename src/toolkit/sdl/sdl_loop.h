@@ -20,6 +20,7 @@
 #include <string>
 
 #include "toolkit/eventloop.h"
+#include "toolkit/sdl/displaywait.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -66,6 +67,7 @@ class SdlLoop : public EventLoop {
   SDL_Window* sdlWindow_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<Painter> painter_;
+  DisplayWait displayWait_;  // while the window is open on an X11 display
   bool videoUp_ = false;
   bool closing_ = false;  // the user closed the window
   bool closed_ = false;   // Unload has run
