@@ -199,6 +199,12 @@ bool isUtf8(std::string_view codePageName) {
 }
 
 namespace {
+// UTF-8 to the page's bytes: a well-formed character the page lacks is dropped whole; a
+// stray byte alone.
+std::string encode(Converter& conv, std::string_view utf8) {
+  return conv.run(utf8, [](std::string_view rest) { return utf8Length(rest); });
+}
+
 // Every character of the Basic Multilingual Plane past ASCII, as UTF-8 (what a name may hold),
 // in pieces of 16 characters: iconv redoes the rest of its input after each character that a
 // page lacks, so small pieces keep a page with few characters from taking seconds.
@@ -239,7 +245,7 @@ bool asciiCompatible(std::string_view codePageName) {
   Converter conv(name, std::string(kUtf8), codePageName);
   bool folds = false;
   for (const std::string& piece : pastAscii()) {
-    for (unsigned char c : conv.run(piece, [](std::string_view rest) { return utf8Length(rest); }))
+    for (unsigned char c : encode(conv, piece))
       folds = folds || c <= 0x20 || c == '#' || c == 0x7F;
     if (folds) break;
   }
@@ -250,8 +256,7 @@ bool asciiCompatible(std::string_view codePageName) {
 
 std::string toAnsi(std::string_view utf8, std::string_view codePageName) {
   Converter conv(iconvName(codePageName), std::string(kUtf8), codePageName);
-  // A well-formed character the code page lacks is dropped whole; a stray byte alone.
-  return conv.run(utf8, [](std::string_view rest) { return utf8Length(rest); });
+  return encode(conv, utf8);
 }
 
 std::string fromAnsi(std::string_view bytes, std::string_view codePageName) {
